@@ -1,14 +1,12 @@
 #include "monitor/monitor_wnd.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 
 #include "common/settings_files.h"
 #include "monitor/scroll_finder.h"
-#include "platform/qt/tray_icon.h"
+#include "monitor/tray_icon.h"
+#include "platform/runtime_dir.h"
 #include "platform/text.h"
 #include "platform/window_messages.h"
 
@@ -38,7 +36,7 @@ class CMonitorWnd::SwitchSteps final : public ProfileSwitchSteps {
     // The UI thread is the record's only writer, so the watch's copy differs
     // from it only in the new current profile; job 3 reads that from here.
     wnd_.record_->modify([&](SettingsRecord& r) { r.CurrentProfile = record.CurrentProfile; });
-    wnd_.channel_.publish(*wnd_.record_);
+    wnd_.shared_.publish(*wnd_.record_);
   }
   void post_select_profile_job(int) override { wnd_.runner_->post(DeviceJob::kSelectProfile); }
   void apply_pointer_settings(ProfileRecord& profile) override {
@@ -46,7 +44,7 @@ class CMonitorWnd::SwitchSteps final : public ProfileSwitchSteps {
     wnd_.record_->current_index(index);
     wnd_.apply_pointer_settings_of(profile, index, true);
   }
-  void notify_option() override { post_to_option(platform::WM_OPT_PROFILE_CHANGED); }
+  void notify_option() override { post_to_option(WM_OPT_PROFILE_CHANGED); }
   void notify_osd(int p) override { wnd_.notify_osd_profile(p); }
 
  private:
@@ -62,7 +60,6 @@ CMonitorWnd::CMonitorWnd(Setup setup, Services services)
 CMonitorWnd::~CMonitorWnd() {
   on_destroyed = nullptr;
   destroy();
-  alive_.reset();
 }
 
 void CMonitorWnd::fail_creation(const char* why) {
@@ -72,31 +69,55 @@ void CMonitorWnd::fail_creation(const char* why) {
   runner_.reset();
   if (device_loaded_) services_.device->unload();
   device_loaded_ = false;
-  channel_.close();
+  shared_.close();
   language_.unload();
   context_.reset();
-  bus_notifier_ = nullptr;
-  endpoint_.reset();
+  window_.close();
 }
 
 bool CMonitorWnd::create() {
-  if (endpoint_) return true;
+  if (window_.exists()) return true;
+  if (!create_window()) return false;         // 1
+  load_language();                            // 3-5
+  open_registry_key();                        // 7
+  load_hid_library();                         // 8
+  load_settings_files();                      // 9
+  reload_osd_settings();                      // 10
+  if (!create_shared_record()) return false;  // 11-12
+  start_device_thread();                      // 13
+  const bool present = open_mouse();          // 15
+  if (present)                                // 16
+    start_with_mouse();
+  else
+    state_ = kStateNoMouse;
+  write_device_state(setup_.settings_folder, present ? 1 : 0);  // 17
+  apply_system_pointer_settings();                     // 18
 
-  // 1. The window itself: the endpoint with the window's title. Its queue is
-  // served on this thread whenever the bus descriptor is readable.
-  platform::EndpointError error = platform::EndpointError::none;
-  endpoint_ = platform::WindowEndpoint::create(
-      platform::MONITOR_WINDOW_TITLE, [this](const WindowMessage& m) { return window_proc(m); }, &error);
-  if (!endpoint_) {
-    log_format("cannot start: no window \"%s\" (%s)", platform::MONITOR_WINDOW_TITLE,
-               error == platform::EndpointError::title_in_use ? "title in use" : "window bus unusable");
+  int current = -1;
+  record_->current_index(current);
+  log_format("started, device=%d, profile=%d, block=%d, icon=%d", present ? 1 : 0, current,
+             shared_.has_block() ? 1 : 0, icon_added_ ? 1 : 0);
+  return true;
+}
+
+// 1. The window itself: the endpoint with the window's title, its queue
+// served on this thread whenever the bus descriptor is readable; and the
+// window's two timers.
+bool CMonitorWnd::create_window() {
+  const platform::EndpointError error =
+      window_.create(MONITOR_WINDOW_TITLE, [this](const WindowMessage& m) { return window_proc(m); });
+  if (error != platform::EndpointError::none) {
+    // A refused runtime folder is named with its path and the reason.
+    const std::string refused =
+        error == platform::EndpointError::runtime_dir ? platform::runtime_dir_problem() : std::string();
+    if (!refused.empty())
+      log_format("cannot start: %s", refused.c_str());
+    else
+      log_format("cannot start: no window \"%s\" (%s)", MONITOR_WINDOW_TITLE,
+                 error == platform::EndpointError::title_in_use ? "title in use" : "window bus unusable");
     return false;
   }
   context_ = std::make_unique<QObject>();
-  bus_notifier_ = new QSocketNotifier(endpoint_->fd(), QSocketNotifier::Read, context_.get());
-  QObject::connect(bus_notifier_, &QSocketNotifier::activated, context_.get(), [this] {
-    if (endpoint_) endpoint_->dispatch(0);
-  });
   program_watch_timer_ = new QTimer(context_.get());
   program_watch_timer_->setInterval(kProgramWatchMs);
   QObject::connect(program_watch_timer_, &QTimer::timeout, context_.get(),
@@ -105,97 +126,94 @@ bool CMonitorWnd::create() {
   first_apply_timer_->setInterval(kFirstApplyMs);
   QObject::connect(first_apply_timer_, &QTimer::timeout, context_.get(),
                    [this] { window_proc(WindowMessage{platform::WM_TIMER, TIMER_FIRST_APPLY, 0, 0, {}}); });
+  return true;
+}
 
-  // 3-5. The program folder is the setup's; the English texts; config.ini
-  // lives in the folder.
-  language_.load_for_language(setup_.folder, kLanguageEnglish);
+// 3-5. The program folder is the setup's (config.ini is in the settings
+// folder the setup names); Monitor always speaks English.
+void CMonitorWnd::load_language() { language_.load_for_language(setup_.folder, kLanguageEnglish); }
 
-  // 7. The pointer settings' registry key, created when missing.
-  {
-    RegistrySession session(setup_.registry_file);
-    session.open_key(kMouseKey);
-  }
+// 7. The pointer settings' registry key, created when missing.
+void CMonitorWnd::open_registry_key() {
+  RegistrySession session(setup_.registry_file);
+  session.open_key(kMouseKey);
+}
 
-  // 8. The HID library.
+// 8. The HID library; without it (or some of its entry points) every call
+// does nothing and reads as "no mouse".
+void CMonitorWnd::load_hid_library() {
   device_loaded_ = services_.device->load(setup_.folder);
   if (!device_loaded_) {
     log_format("no HID library: %s", services_.device->load_problem().c_str());
   } else if (std::string problem = services_.device->load_problem(); !problem.empty()) {
     log_format("HID library: %s", problem.c_str());
   }
+}
 
-  // 9. The settings files, or the factory values when they cannot be loaded.
-  {
-    auto loaded = std::make_unique<SettingsRecord>();
-    clear(*loaded);
-    if (load_settings(*loaded, setup_.folder, &pointer_store_) != 1) set_factory_defaults(*loaded);
-    record_->replace(*loaded);
+// 9. The settings files, or the factory values when they cannot be loaded.
+void CMonitorWnd::load_settings_files() {
+  auto loaded = std::make_unique<SettingsRecord>();
+  clear(*loaded);
+  if (load_settings(*loaded, setup_.settings_folder, &pointer_store_) != 1) set_factory_defaults(*loaded);
+  record_->replace(*loaded);
+}
+
+// 11-12. The shared block's mutex (held by someone else: no start), then the
+// block with the record in it.
+bool CMonitorWnd::create_shared_record() {
+  switch (shared_.create()) {
+    case SharedRecordBlock::Status::mutex_in_use:
+      fail_creation("another program holds the shared block's mutex");
+      return false;
+    case SharedRecordBlock::Status::no_block:
+      log_line("shared block not created: the record is not published");
+      return true;
+    default:
+      shared_.publish(*record_);
+      return true;
   }
+}
 
-  // 10. The OSD settings.
-  reload_osd_settings();
-
-  // 11-12. The shared block's mutex (held by someone else: no start), then
-  // the block with the record in it.
-  if (channel_.create_mutex() == CMonitorChannel::Status::mutex_in_use) {
-    fail_creation("another program holds the shared block's mutex");
-    return false;
-  }
-  if (channel_.create_block())
-    channel_.publish(*record_);
-  else
-    log_line("shared block not created: the record is not published");
-
-  // 13. The device thread.
+// 13. The device thread, and the foreground-program watch that timer 500 drives.
+void CMonitorWnd::start_device_thread() {
   runner_ = std::make_unique<DeviceJobRunner>(
       *record_, *services_.device, *services_.device_sleeper, [this] { return state_.load() == kStateConnected; },
       DeviceJobRunner::Callbacks{
-          .apply_done = [] { post_to_option(platform::WM_OPT_APPLY_DONE); },
+          .apply_done = [] { post_to_option(WM_OPT_APPLY_DONE); },
           .profile_selected = [this](int index) { notify_osd_profile(index); },
       });
   runner_->start();
-  // The foreground-program watch that timer 500 drives.
   if (services_.processes) {
     ForegroundPid foreground = services_.foreground;
     if (!foreground) foreground = [] { return std::optional<int>(); };
     watch_ = std::make_unique<CProgramWatch>(std::move(foreground), *services_.processes);
   }
+}
 
-  // 15. The mouse: ids, the device watch posting into this window, the two channels.
+// 15. The mouse: ids, the device watch posting into this window, the two
+// channels. True when the report channel opened: the mouse is there.
+bool CMonitorWnd::open_mouse() {
   window_handle_.magic = MT_WINDOW_HANDLE_MAGIC;
-  window_handle_.context = endpoint_.get();
+  window_handle_.context = window_.endpoint();
   window_handle_.post = &platform::WindowEndpoint::post_from_any_thread;
-  services_.device->set_vid_pid(kVendorId, kProductId);
-  services_.device->open_dev_monitor(&window_handle_, platform::WM_MON_DEVICE_EVENT,
-                                     platform::WM_MON_DEVICE_CONNECTION);
+  services_.device->set_vid_pid(MOUSE_VENDOR_ID, MOUSE_PRODUCT_ID);
+  services_.device->open_dev_monitor(&window_handle_, WM_MON_DEVICE_EVENT, WM_MON_DEVICE_CONNECTION);
   services_.device->open_feature_device();
-  const bool present = services_.device->open_report_device() != 0;
+  return services_.device->open_report_device() != 0;
+}
 
-  // 16. With the mouse: the watch, the first write, the icon, and Option
-  // when the start asked for it.
-  if (present) {
-    state_ = kStateConnected;
-    start_timer(TIMER_PROGRAM_WATCH);
-    start_timer(TIMER_FIRST_APPLY);
-    add_tray_icon();
-    if (setup_.start_with_option) open_option();
-  } else {
-    state_ = kStateNoMouse;
-  }
-
-  // 17-18.
-  write_device_state(setup_.folder, present ? 1 : 0);
-  apply_system_pointer_settings();
-
-  int current = -1;
-  record_->current_index(current);
-  log_format("started, device=%d, profile=%d, block=%d, icon=%d", present ? 1 : 0, current,
-             channel_.has_block() ? 1 : 0, icon_added_ ? 1 : 0);
-  return true;
+// 16. With the mouse: the watch, the first write, the icon, and Option when
+// the start asked for it.
+void CMonitorWnd::start_with_mouse() {
+  state_ = kStateConnected;
+  start_timer(TIMER_PROGRAM_WATCH);
+  start_timer(TIMER_FIRST_APPLY);
+  add_tray_icon();
+  if (setup_.start_with_option) open_option();
 }
 
 void CMonitorWnd::destroy() {
-  if (!endpoint_) return;
+  if (!window_.exists()) return;
   log_line("ending");
   // 1. Timers.
   kill_timer(TIMER_PROGRAM_WATCH);
@@ -213,7 +231,7 @@ void CMonitorWnd::destroy() {
   services_.device->unload();
   device_loaded_ = false;
   // 8. The shared block and its mutex.
-  channel_.close();
+  shared_.close();
   // 9. The icon.
   remove_tray_icon();
   tray_.reset();
@@ -221,11 +239,10 @@ void CMonitorWnd::destroy() {
   language_.unload();
   // 11. The window itself. A message still queued for it is dropped with it.
   watch_.reset();
-  bus_notifier_ = nullptr;
   program_watch_timer_ = nullptr;
   first_apply_timer_ = nullptr;
   context_.reset();
-  endpoint_.reset();
+  window_.close();
   log_line("ended");
   if (on_destroyed) on_destroyed();
 }
@@ -240,25 +257,25 @@ std::intptr_t CMonitorWnd::window_proc(const WindowMessage& m) {
       return 1;
     case platform::WM_DEVICECHANGE:
       return 1;
-    case platform::WM_MON_APPLY_ALL:
+    case WM_MON_APPLY_ALL:
       on_apply_all(m.wparam);
       return 0;
-    case platform::WM_MON_COPY_BLOCK:
-      channel_.fetch(*record_);
+    case WM_MON_COPY_BLOCK:
+      shared_.fetch(*record_);
       return 0;
-    case platform::WM_MON_APPLY_SYSTEM:
-      channel_.fetch(*record_);
+    case WM_MON_APPLY_SYSTEM:
+      shared_.fetch(*record_);
       apply_system_pointer_settings();
       return 0;
-    case platform::WM_MON_RESERVED:
+    case WM_MON_RESERVED:
       return 0;
-    case platform::WM_MON_TRAY:
+    case WM_MON_TRAY:
       on_tray(m.lparam);
       return 0;
-    case platform::WM_MON_DEVICE_EVENT:
+    case WM_MON_DEVICE_EVENT:
       on_device_event(event_word_from_device_event(m.wparam, m.lparam));
       return 1;
-    case platform::WM_MON_DEVICE_CONNECTION:
+    case WM_MON_DEVICE_CONNECTION:
       on_device_event(event_word_from_connection(m.wparam));
       return 1;
     case WM_MON_1327:
@@ -267,20 +284,8 @@ std::intptr_t CMonitorWnd::window_proc(const WindowMessage& m) {
       on_command(static_cast<int>(m.wparam & 0xFFFF));
       return 0;
     case platform::WM_CLOSE:
-      // The window cannot go away inside its own dispatch: it is destroyed
-      // as soon as the dispatch has returned.
-      if (!destroy_pending_ && QCoreApplication::instance()) {
-        destroy_pending_ = true;
-        std::weak_ptr<int> alive = alive_;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, alive] {
-              if (alive.expired()) return;
-              destroy_pending_ = false;
-              destroy();
-            },
-            Qt::QueuedConnection);
-      }
+      // Destroyed as soon as this dispatch has returned.
+      window_.close_later([this] { destroy(); });
       return 0;
     default:
       return 0;
@@ -304,7 +309,7 @@ void CMonitorWnd::kill_timer(int id) {
 }
 
 void CMonitorWnd::post_to_self(uint32_t msg, std::uintptr_t wparam, std::intptr_t lparam) {
-  if (endpoint_) endpoint_->post_local(msg, wparam, lparam);
+  window_.post_to_self(msg, wparam, lparam);
 }
 
 void CMonitorWnd::on_timer(int id) {
@@ -327,10 +332,10 @@ void CMonitorWnd::on_command(int id) {
 
 void CMonitorWnd::on_tray(std::intptr_t mouse_message) {
   switch (mouse_message) {
-    case kTrayLeftDown:
+    case platform::WM_LBUTTONDOWN:
       // Monitor has no window of its own to bring forward.
       break;
-    case kTrayLeftDoubleClick:
+    case platform::WM_LBUTTONDBLCLK:
       open_option();
       break;
     default:
@@ -340,7 +345,7 @@ void CMonitorWnd::on_tray(std::intptr_t mouse_message) {
 }
 
 void CMonitorWnd::open_option() {
-  if (platform::window_exists(platform::OPTION_WINDOW_TITLE)) {
+  if (platform::window_exists(OPTION_WINDOW_TITLE)) {
     // Another program's window cannot be raised from here (the window
     // manager decides what comes to the front); a second copy is not started.
     log_line("open Option: already running");
@@ -356,14 +361,14 @@ void CMonitorWnd::add_tray_icon() {
   icon_added_ = true;
   if (!setup_.use_tray) return;
   if (!tray_) {
-    tray_ = std::make_unique<platform::TrayIcon>(platform::TrayIcon::Handlers{
-        .left_click = [this] { on_tray(kTrayLeftDown); },
-        .double_click = [this] { on_tray(kTrayLeftDoubleClick); },
+    tray_ = std::make_unique<TrayIcon>(TrayIcon::Handlers{
+        .left_click = [this] { on_tray(platform::WM_LBUTTONDOWN); },
+        .double_click = [this] { on_tray(platform::WM_LBUTTONDBLCLK); },
         // As the menu of the icon does: the command comes to the window as WM_COMMAND.
         .command = [this](int id) { post_to_self(platform::WM_COMMAND, static_cast<std::uintptr_t>(id), 0); },
     });
   }
-  platform::TrayIcon::Texts texts;
+  TrayIcon::Texts texts;
   texts.tip = language_.text(kTextTip);
   texts.open_item = language_.text(kTextOpenOption);
   texts.exit_item = language_.text(kTextExit);
@@ -378,14 +383,15 @@ void CMonitorWnd::remove_tray_icon() {
 }
 
 void CMonitorWnd::reload_osd_settings() {
-  osd_ = load_osd_settings(setup_.folder);
+  // A missing or damaged value keeps what Monitor had (nothing at the start).
+  load_osd_settings(setup_.settings_folder, osd_);
   show_profile_osd_.store(osd_.show_profile_osd);
 }
 
 void CMonitorWnd::notify_osd_profile(int index) {
   // Runs on the device thread too (after job 3), hence the atomic copy.
   if (show_profile_osd_.load() != 1) return;
-  post_to_osd(platform::WM_OSD_SHOW, 40, osd_profile_lparam(index));
+  post_to_osd(WM_OSD_SHOW, 40, osd_profile_lparam(index));
 }
 
 void CMonitorWnd::apply_pointer_settings_of(ProfileRecord& profile, int index, bool write_registry) {
@@ -407,25 +413,25 @@ void CMonitorWnd::apply_system_pointer_settings() {
 }
 
 void CMonitorWnd::on_apply_all(std::uintptr_t wparam) {
-  channel_.fetch(*record_);
+  shared_.fetch(*record_);
   apply_system_pointer_settings();
   reload_osd_settings();
-  post_to_osd(platform::WM_OSD_CONFIG, 0, osd_config_lparam(osd_));
+  post_to_osd(WM_OSD_CONFIG, 0, osd_config_lparam(osd_));
   if (state_.load() == kStateConnected) {
     log_format("apply (%d): job 1", static_cast<int>(wparam));
     runner_->post(DeviceJob::kApplyAll);
   } else {
     log_format("apply (%d): no mouse, done at once", static_cast<int>(wparam));
-    post_to_option(platform::WM_OPT_APPLY_DONE);
+    post_to_option(WM_OPT_APPLY_DONE);
   }
 }
 
 void CMonitorWnd::on_copy_data(std::span<const uint8_t> data) {
   std::optional<std::u16string> text = osd_message_text(data);
   if (!text) return;
-  store_osd_message(setup_.folder, *text);
+  store_osd_message(setup_.settings_folder, *text);
   log_format("on-screen message stored (%zu units)", text->size());
-  if (state_.load() == kStateConnected) post_to_osd(platform::WM_OSD_SHOW, 50, 0);
+  if (state_.load() == kStateConnected) post_to_osd(WM_OSD_SHOW, 50, 0);
 }
 
 void CMonitorWnd::on_device_event(uint32_t word) {
@@ -468,7 +474,7 @@ void CMonitorWnd::on_arrival() {
   services_.device->open_report_device();
   runner_->post(DeviceJob::kWriteProfile);
   add_tray_icon();
-  write_device_state(setup_.folder, 1);
+  write_device_state(setup_.settings_folder, 1);
   start_timer(TIMER_PROGRAM_WATCH);
   log_line("mouse opened (job 2)");
 }
@@ -479,7 +485,7 @@ void CMonitorWnd::on_removal() {
   services_.device->close_feature_device();
   remove_tray_icon();
   kill_timer(TIMER_PROGRAM_WATCH);
-  write_device_state(setup_.folder, 0);
+  write_device_state(setup_.settings_folder, 0);
   post_to_option(platform::WM_CLOSE);
   log_line("mouse removed");
 }
@@ -491,28 +497,28 @@ void CMonitorWnd::on_settings_change(const DeviceAction& action) {
     case SettingsNotice::kNone:
       return;
     case SettingsNotice::kProfile: {
-      write_current_profile(setup_.folder, action.profile);
-      channel_.publish(*record_);
+      write_current_profile(setup_.settings_folder, action.profile);
+      shared_.publish(*record_);
       auto profile = std::make_unique<ProfileRecord>();
       int index = -1;
       if (record_->copy_current(*profile, index)) apply_pointer_settings_of(*profile, index, true);
-      post_to_option(platform::WM_OPT_PROFILE_CHANGED);
+      post_to_option(WM_OPT_PROFILE_CHANGED);
       notify_osd_profile(action.profile);
       log_format("profile %d from the mouse", action.profile);
       return;
     }
     case SettingsNotice::kLevel:
-      channel_.publish(*record_);
-      post_to_option(platform::WM_OPT_LEVEL_CHANGED);
+      shared_.publish(*record_);
+      post_to_option(WM_OPT_LEVEL_CHANGED);
       log_line("level settings from the mouse");
       return;
     case SettingsNotice::kReset: {
       auto copy = std::make_unique<SettingsRecord>();
       record_->copy_all(*copy);
-      if (save_settings(*copy, setup_.folder, &pointer_store_) != 1) log_line("factory reset: a file was not saved");
+      if (save_settings(*copy, setup_.settings_folder, &pointer_store_) != 1) log_line("factory reset: a file was not saved");
       apply_system_pointer_settings();
-      channel_.publish(*record_);
-      post_to_option(platform::WM_OPT_DEVICE_RESET);
+      shared_.publish(*record_);
+      post_to_option(WM_OPT_DEVICE_RESET);
       log_line("factory reset from the mouse");
       return;
     }
