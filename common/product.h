@@ -63,6 +63,16 @@ inline constexpr char OPTION_INSTANCE_MUTEX_NAME[] = "Belvanto_550_28_Gaming_Mou
 // Our own on-screen display keeps to one copy per session with this one.
 inline constexpr char OSD_INSTANCE_MUTEX_NAME[] = "Belvanto_550_28_Gaming_Mouse_Normal_OSD_Mutex";
 
+// --- Desktop identities -------------------------------------------------------
+// Each program's windows carry its desktop entry's id (without ".desktop") as
+// their X11 class and instance and as their Wayland app id, so docks and task
+// bars tie them to the entry (its icon, its name, StartupWMClass). The entries
+// are made from packaging/ under these names.
+
+inline constexpr char OPTION_DESKTOP_ID[] = "com.draveo.morvath_t60r";
+inline constexpr char MONITOR_DESKTOP_ID[] = "morvath-t60r-monitor";
+inline constexpr char OSD_DESKTOP_ID[] = "morvath-t60r-osd";
+
 // --- The mouse -------------------------------------------------------------------
 
 inline constexpr int MOUSE_VENDOR_ID = 0x1017;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/product.h"
 #include "monitor/monitor_app.h"
+#include "platform/qt/desktop_identity.h"
 
 namespace {
 
@@ -47,7 +49,11 @@ int main(int argc, char** argv) {
   std::vector<const char*> arg_ptrs;
   for (const std::string& a : args) arg_ptrs.push_back(a.c_str());
 
-  QApplication qt(argc, argv);
+  // The icon's windows carry the autostart entry's id.
+  platform::DesktopIdentity identity(argc, argv, mt::MONITOR_DESKTOP_ID);
+  QApplication qt(identity.argc(), identity.argv());
+  identity.apply();
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(mt::MONITOR_DESKTOP_ID));
   QApplication::setQuitOnLastWindowClosed(false);
 
   mt::CMonitorApp::Hooks hooks;

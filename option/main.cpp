@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/product.h"
 #include "option/option_app.h"
+#include "platform/qt/desktop_identity.h"
 
 namespace {
 
@@ -31,7 +33,11 @@ int main(int argc, char** argv) {
   mt::COptionApp app;
   // A second Option ends before it has started the toolkit.
   if (!app.take_instance()) return 0;
-  QApplication qt(argc, argv);
+  // Every window of Option carries the desktop entry's id.
+  platform::DesktopIdentity identity(argc, argv, mt::OPTION_DESKTOP_ID);
+  QApplication qt(identity.argc(), identity.argv());
+  identity.apply();
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(mt::OPTION_DESKTOP_ID));
   mt::COptionApp::Hooks hooks;
   hooks.apply_wait_ms = apply_wait_ms();
   return app.run(hooks);

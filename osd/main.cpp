@@ -15,6 +15,7 @@
 #include "common/settings_folder.h"
 #include "osd/osd_wnd.h"
 #include "platform/named_objects.h"
+#include "platform/qt/desktop_identity.h"
 #include "platform/runtime_dir.h"
 #include "platform/window_messages.h"
 
@@ -56,7 +57,11 @@ int main(int argc, char** argv) {
                         !set_in_environment("WAYLAND_DISPLAY");
   if (headless) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-  QApplication qt(argc, argv);
+  // The panel carries the autostart entry's id.
+  platform::DesktopIdentity identity(argc, argv, mt::OSD_DESKTOP_ID);
+  QApplication qt(identity.argc(), identity.argv());
+  identity.apply();
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(mt::OSD_DESKTOP_ID));
   QApplication::setQuitOnLastWindowClosed(false);
   if (headless) std::fprintf(stderr, "osd: no display: nothing is shown on screen\n");
 

@@ -109,6 +109,10 @@ class OsdWithMonitorTest(h.MonitorTestCase):
         # Left alone by the window manager: no frame, no task-bar entry, no focus.
         self.assertEqual(info["Override Redirect State"], "yes")
         self.assertEqual((int(info["Width"]), int(info["Height"])), PANEL)
+        # Its class is the autostart entry's id.
+        wm_class = subprocess.run(["xprop", "-display", self.display, "-name", h.OSD_TITLE, "WM_CLASS"],
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=10).stdout
+        self.assertIn('"morvath-t60r-osd", "morvath-t60r-osd"', wm_class)
         # Bottom centre of the screen by default.
         self.assertEqual((int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])),
                          ((SCREEN[0] - PANEL[0]) // 2, SCREEN[1] - PANEL[1] - MARGIN))

@@ -10,6 +10,7 @@ user to do: the simulated plug-in from tools/ goes over hiddriver.so, and the
 virtual mouse from tools/ plays the mouse."""
 
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -139,6 +140,15 @@ class PackageContentsTest(unittest.TestCase):
             with open(os.path.join(root, "etc/xdg/autostart", name)) as f:
                 entry = f.read()
             self.assertIn("TryExec=/" + FOLDER + "/", entry)
+        # Each entry names the window class its program's windows carry: the
+        # entry's own id.
+        entries = [os.path.join(root, "etc/xdg/autostart", a) for a in autostart]
+        if self.has_option:
+            entries.append(os.path.join(root, "usr/share/applications", APP_ID + ".desktop"))
+        for path in entries:
+            with open(path) as f:
+                wm_class = [l.split("=", 1)[1] for l in f.read().splitlines() if l.startswith("StartupWMClass=")]
+            self.assertEqual(wm_class, [os.path.basename(path)[:-len(".desktop")]], path)
         for n in ICON_SIZES:
             icon = os.path.join(root, "usr/share/icons/hicolor/%dx%d/apps/morvath-t60r.png" % (n, n))
             with open(icon, "rb") as f:
@@ -238,6 +248,7 @@ class InstalledProgramsTest(h.MonitorTestCase):
         # The on-screen display, installed too, shows it.
         h.wait_until(Panel(self.display).mapped, 10, "the panel; osd said:\n" + self.output(osd))
         self.assertIn('osd: shown profile 4 "Default4"', self.output(osd))
+        self.assertEqual(window_class(self.env, h.OSD_TITLE), ("morvath-t60r-osd",) * 2)
 
         if self.has_option:
             # Option, installed too, finds the same per-user folder and saves
@@ -246,6 +257,8 @@ class InstalledProgramsTest(h.MonitorTestCase):
             self.wait_log(option, "option: window shown", timeout=30)
             self.wait_log(option, "option: started, record from the shared block")
             self.assertIn("settings in %s" % self.settings_dir, self.output(option))
+            # Its window carries the desktop entry's id as class and instance.
+            self.assertEqual(window_class(self.env, h.OPTION_TITLE), (APP_ID, APP_ID))
             self.assertTrue(self.bus.post(h.OPTION_TITLE, h.WM_COMMAND, h.ID_MAIN_APPLY, 0))
             self.wait_log(option, "option: apply done")
             for p in range(5):
@@ -261,6 +274,15 @@ class InstalledProgramsTest(h.MonitorTestCase):
         self.assert_files_whole()
         self.assertEqual(tree(self.folder), before, "nothing was written into the program folder")
         self.assertIn("settings in %s" % self.settings_dir, self.monitor_output(monitor))
+
+
+def window_class(env, title):
+    """WM_CLASS (instance, class) of the X window with this exact title."""
+    ids = run(["xdotool", "search", "--name", "^%s$" % title], env=env).stdout.split()
+    if not ids:
+        return None
+    out = run(["xprop", "-id", ids[0], "WM_CLASS"], env=env).stdout
+    return tuple(re.findall(r'"([^"]*)"', out))
 
 
 if __name__ == "__main__":
