@@ -314,6 +314,10 @@ int read_firmware_version(const std::string& folder) {
   return platform::ini_get_int(config_ini_path(folder), kSetting, u"FWVersion", 100);
 }
 
+int read_device_state(const std::string& folder) {
+  return platform::ini_get_int(config_ini_path(folder), kSetting, u"Device", -1);
+}
+
 void write_current_profile(const std::string& folder, int index) {
   platform::ini_set_int(config_ini_path(folder), kSetting, u"CurrentProfile", index);
 }

@@ -51,6 +51,10 @@ void write_access_stamp(const std::string& folder, uint32_t now_seconds);
 // "Setting" / "FWVersion", default 100.
 int read_firmware_version(const std::string& folder);
 
+// "Setting" / "Device": what Monitor last wrote of the mouse (1 found, 0 gone);
+// -1 when the key is missing.
+int read_device_state(const std::string& folder);
+
 // Monitor only.
 void write_current_profile(const std::string& folder, int index);
 void write_device_state(const std::string& folder, int state);

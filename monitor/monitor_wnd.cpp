@@ -1,13 +1,16 @@
 #include "monitor/monitor_wnd.h"
 
+#include <QByteArray>
 #include <QTimer>
 #include <cstdio>
+#include <string>
 
 #include "common/settings_files.h"
 #include "monitor/scroll_finder.h"
 #include "monitor/tray_icon.h"
 #include "platform/runtime_dir.h"
 #include "platform/text.h"
+#include "platform/window_front.h"
 #include "platform/window_messages.h"
 
 namespace mt {
@@ -17,6 +20,15 @@ namespace {
 using platform::WindowMessage;
 
 void log_line(const char* text) { std::fprintf(stderr, "monitor: %s\n", text); }
+
+// The desktop's token for the window about to be shown (on Wayland the
+// notification area's host hands one to the toolkit with a click on the
+// icon); good for one window only.
+std::string take_activation_token() {
+  const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+  qunsetenv("XDG_ACTIVATION_TOKEN");
+  return platform::is_activation_token(token.toStdString()) ? token.toStdString() : std::string();
+}
 
 template <typename... Args>
 void log_format(const char* format, Args... args) {
@@ -346,14 +358,17 @@ void CMonitorWnd::on_tray(std::intptr_t mouse_message) {
 
 void CMonitorWnd::open_option() {
   if (platform::window_exists(OPTION_WINDOW_TITLE)) {
-    // Another program's window cannot be raised from here (the window
-    // manager decides what comes to the front); a second copy is not started.
-    log_line("open Option: already running");
+    // Restored, raised and activated by Option itself: only the program
+    // that owns a window can do that on every desktop.
+    const bool reached = platform::request_front(OPTION_WINDOW_TITLE, take_activation_token());
+    log_line(reached ? "open Option: brought to the front" : "open Option: already running, not reached");
     return;
   }
   std::string path = setup_.folder + "Option";
   log_format("open Option: starting %s", path.c_str());
   services_.launcher->start(path);
+  // The new Option took the token with its environment.
+  take_activation_token();
 }
 
 void CMonitorWnd::add_tray_icon() {

@@ -7,6 +7,7 @@
 #include "option/option_dlg.h"
 #include "option/option_log.h"
 #include "platform/runtime_dir.h"
+#include "platform/window_front.h"
 
 namespace mt {
 
@@ -20,7 +21,10 @@ bool COptionApp::take_instance() {
   instance_mutex_ = platform::NamedMutex::create(OPTION_INSTANCE_MUTEX_NAME, &status);
   if (status == platform::ObjectStatus::already_existed) {
     instance_mutex_.close();
-    option_log("already running");
+    // The running Option comes to the front instead, with the token the
+    // desktop gave this start.
+    const bool reached = platform::request_front(OPTION_WINDOW_TITLE, platform::activation_token_from_environment());
+    option_log(reached ? "already running: brought it to the front" : "already running");
     return false;
   }
   if (!instance_mutex_.valid()) {

@@ -1,6 +1,6 @@
 // COptionApp: Option's application object. One Option per session (the mutex
-// "Belvanto_550_28_Gaming_Mouse_Normal_configure": a second start ends at
-// once, bringing nothing up), the program folder, the settings folder (the
+// "Belvanto_550_28_Gaming_Mouse_Normal_configure": a second start asks the
+// running one to come to the front and ends at once), the program folder, the settings folder (the
 // same choice Monitor makes), the desktop's keyboard layout for the key
 // names, then the main window, modally; when it closes, the program ends.
 //

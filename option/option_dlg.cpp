@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "common/macro_sync.h"
 #include "common/product.h"
@@ -31,6 +33,7 @@
 
 #if defined(MT_HAVE_PLATFORM_X11)
 #include "platform/x11/x11_pointer_system.h"
+#include "platform/x11/x11_window_activation.h"
 #endif
 
 namespace mt {
@@ -59,6 +62,8 @@ constexpr int kLanguageMenuPx = 15;
 
 // While an Apply waits for Monitor, how often Monitor's window is looked for.
 constexpr int kWaitPollMs = 250;
+// How often the link to the mouse is looked at.
+constexpr int kLinkPollMs = 1000;
 
 int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -243,10 +248,13 @@ COptionDlg::COptionDlg(Setup setup)
   if (QScreen* screen = QGuiApplication::primaryScreen()) skin_.set_device_pixel_ratio(screen->devicePixelRatio());
   wait_timer_.setInterval(kWaitPollMs);
   connect(&wait_timer_, &QTimer::timeout, this, [this] { poll_wait(); });
+  link_timer_.setInterval(kLinkPollMs);
+  connect(&link_timer_, &QTimer::timeout, this, [this] { check_link(); });
 }
 
 COptionDlg::~COptionDlg() {
   wait_timer_.stop();
+  link_timer_.stop();
   capture_.reset();
   if (wait_shown_) QApplication::restoreOverrideCursor();
   // The pages go first: they use this window's skin, texts and records.
@@ -274,6 +282,8 @@ bool COptionDlg::create() {
   static const char* const kSources[] = {"the shared block", "the settings files", "the factory defaults"};
   option_log("started, record from %s, language %d, profile %d", kSources[static_cast<int>(start_.source)],
              start_.language_id, working_->CurrentProfile + 1);
+  check_link();
+  link_timer_.start();
   return true;
 }
 
@@ -367,17 +377,40 @@ void COptionDlg::load_texts() {
   update();
 }
 
+QString COptionDlg::text_of(int id) const { return platform::to_qstring(language_.text(id)); }
+
+QString COptionDlg::shown_status() const {
+  if (!status_text_.isEmpty()) return status_text_;
+  const int id = link_texts(link_).status;
+  return id ? text_of(id) : QString();
+}
+
+QString COptionDlg::shown_firmware_label() const {
+  const int id = link_texts(link_).firmware_label;
+  return id ? text_of(id) : firmware_label_;
+}
+
+QString COptionDlg::shown_firmware_text() const {
+  return link_ == LinkState::connected ? firmware_text_ : platform::to_qstring(kNoFirmwareText);
+}
+
 void COptionDlg::paint_surface(QPainter& p) {
-  p.setPen(QColor(look::kLabel));
+  // Without the mouse, its state is drawn in the accent colour.
+  const QColor link_colour = link_ == LinkState::connected ? QColor(look::kLabel) : QColor(look::kAccentHover);
+  p.setPen(link_colour);
   p.setFont(look::design_font(QStringLiteral("Arial"), layout::kFirmwareLabelPx));
-  p.drawText(box_rect(layout::kFirmwareLabel), Qt::AlignRight | Qt::AlignVCenter, firmware_label_);
+  p.drawText(box_rect(layout::kFirmwareLabel), Qt::AlignRight | Qt::AlignVCenter, shown_firmware_label());
   QRect version = placement(kMainFirmware);
   if (version.isEmpty()) version = box_rect(layout::kFirmwareVersion);
+  p.setPen(QColor(look::kLabel));
   p.setFont(look::design_font(QStringLiteral("Arial"), layout::kFirmwareVersionPx));
-  p.drawText(version, Qt::AlignCenter, firmware_text_);
-  if (!status_text_.isEmpty()) {
+  p.drawText(version, Qt::AlignCenter, shown_firmware_text());
+  const QString status = shown_status();
+  if (!status.isEmpty()) {
+    // A control's hint in the label grey; the link's sentence in the accent.
+    p.setPen(status_text_.isEmpty() ? link_colour : QColor(look::kLabel));
     p.setFont(look::design_font(QStringLiteral("Arial"), layout::kMainStatusPx));
-    p.drawText(box_rect(layout::kMainStatus), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, status_text_);
+    p.drawText(box_rect(layout::kMainStatus), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, status);
   }
   if (!first_frame_logged_) {
     first_frame_logged_ = true;
@@ -391,6 +424,35 @@ void COptionDlg::show_status_hint(std::u16string_view text) {
   if (t == status_text_) return;
   status_text_ = t;
   update(box_rect(layout::kMainStatus));
+}
+
+void COptionDlg::check_link() {
+  const bool monitor = platform::window_exists(MONITOR_WINDOW_TITLE);
+  if (monitor) {
+    FileStamp now;
+    struct stat st {};
+    if (::stat(config_ini_path(setup_.settings_folder).c_str(), &st) == 0)
+      now = {static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+             static_cast<long long>(st.st_size), static_cast<unsigned long long>(st.st_ino)};
+    if (!device_read_ || !(now == config_stamp_)) {
+      device_state_ = read_device_state(setup_.settings_folder);
+      config_stamp_ = now;
+      device_read_ = true;
+    }
+  } else {
+    // A Monitor that comes back writes "Device" again, perhaps the same bytes.
+    device_read_ = false;
+  }
+  const LinkState state = link_state(monitor, device_state_);
+  if (link_known_ && state == link_) return;
+  link_known_ = true;
+  link_ = state;
+  static const char* const kLinkLog[] = {"mouse connected", "no mouse connected", "Monitor is not running"};
+  option_log("%s", kLinkLog[static_cast<int>(state)]);
+  update(box_rect(layout::kMainStatus));
+  update(box_rect(layout::kFirmwareLabel));
+  const QRect r = placement(kMainFirmware);
+  update(r.isEmpty() ? box_rect(layout::kFirmwareVersion) : r);
 }
 
 void COptionDlg::set_firmware_text(int version) {
@@ -598,6 +660,44 @@ platform::PointerSystem* COptionDlg::pointer_system() {
   return own_pointer_.get();
 }
 
+platform::WindowActivation* COptionDlg::window_activation() {
+  if (setup_.activation) return setup_.activation;
+  if (!activation_made_) {
+    activation_made_ = true;
+#if defined(MT_HAVE_PLATFORM_X11)
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display && QGuiApplication::platformName() == QLatin1String("xcb")) {
+      auto x = std::make_unique<platform::X11WindowActivation>();
+      if (x->connected()) own_activation_ = std::move(x);
+    }
+#endif
+  }
+  return own_activation_.get();
+}
+
+void COptionDlg::come_to_front(const std::string& token) {
+  // Restored first: a window manager activates only a window it shows.
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  // A dialog open over the window (a confirmation, the macro manager) is
+  // where the user goes on.
+  QWidget* front = this;
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != this && modal->isVisible()) {
+    modal->raise();
+    front = modal;
+  }
+  platform::WindowActivation* activation = window_activation();
+  if (!activation || !activation->activate(front->winId(), token)) {
+    // The toolkit asks the desktop itself; on Wayland it hands over the
+    // token it finds in the environment (xdg-activation).
+    if (!token.empty()) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
+    front->activateWindow();
+  }
+  option_log("brought to the front%s", token.empty() ? "" : " (with an activation token)");
+}
+
 // ---- messages from Monitor ------------------------------------------------------
 
 bool COptionDlg::fetch_applied() {
@@ -641,6 +741,11 @@ std::intptr_t COptionDlg::window_proc(const platform::WindowMessage& m) {
       break;
     case platform::WM_CLOSE:
       bus_.close_later([this] { close_by_monitor(); });
+      break;
+    case platform::WM_COPYDATA:
+      if (std::optional<std::string> token = platform::front_request_of(m))
+        QMetaObject::invokeMethod(
+            this, [this, t = std::move(*token)] { come_to_front(t); }, Qt::QueuedConnection);
       break;
     case platform::WM_COMMAND: {
       const int id = static_cast<int>(m.wparam & 0xFFFF);

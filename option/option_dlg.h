@@ -23,9 +23,18 @@
 //         current profile into the working record, every other edit kept
 //   1259  working = factory defaults, pages refreshed, files saved
 //   WM_CLOSE           the window closes (edits discarded)
+//   WM_COPYDATA, a front request (platform/window_front.h): the window is
+//                      restored, raised and made active (Monitor's "open
+//                      Option", a second start of Option)
 //   WM_COMMAND 3001-3003   the language menu's choices
 //   WM_COMMAND ID_MAIN_*   a press of that button, as a click would (ignored
 //                          while the button is disabled)
+//
+// The link to the mouse: while Monitor's window is missing, or Monitor says
+// (config.ini "Device") that no mouse is there, the status line says so and
+// that changes are kept for the mouse; the firmware field shows a dash under
+// a short word instead of a version the mouse did not give. Looked at every
+// second (one connect to Monitor's window, one stat of config.ini).
 //
 //   COptionDlg dlg(setup);
 //   if (!dlg.create()) return 0;    // another Option's window is there
@@ -54,6 +63,7 @@
 #include "option/skin/skin_folder.h"
 #include "option/skin/skinned_window.h"
 #include "platform/qt/bus_window.h"
+#include "platform/window_front.h"
 
 namespace mt {
 
@@ -134,6 +144,9 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
     std::string registry_file;
     // How long an Apply waits for 1256 at most.
     int64_t apply_wait_ms = ApplyWait::kTimeoutMs;
+    // How the window is made the active one; unless given, the X11 one where
+    // there is an X display, else the toolkit's own request.
+    platform::WindowActivation* activation = nullptr;
   };
 
   explicit COptionDlg(Setup setup);
@@ -184,7 +197,20 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   const QString& language_label() const { return language_label_; }
   const QString& firmware_text() const { return firmware_text_; }
   const QString& firmware_label() const { return firmware_label_; }
+  // The status line's hint from the controls (empty: none).
   const QString& status_text() const { return status_text_; }
+  // The link to the mouse as last looked at, and what the window shows for
+  // it: the status line (the hint while there is one), the firmware label
+  // and field.
+  LinkState link() const { return link_; }
+  QString shown_status() const;
+  QString shown_firmware_label() const;
+  QString shown_firmware_text() const;
+  // Looks at the link now (the timer does it every second).
+  void check_link();
+  // Restored when minimised, raised, and made the active window (or the
+  // dialog open over it); `token` is the desktop's activation token, if any.
+  void come_to_front(const std::string& token);
   bool waiting_for_monitor() const { return wait_.waiting(); }
   bool wait_shown() const { return wait_shown_; }
   // Window messages handled so far (tests wait for a count, not for time).
@@ -218,6 +244,8 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   void end_wait();
   void poll_wait();
   void close_by_monitor();
+  QString text_of(int id) const;
+  platform::WindowActivation* window_activation();
   QRect placement(int key) const;
 
   Setup setup_;
@@ -234,6 +262,8 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   PointerSettingsStore pointer_store_;
   std::unique_ptr<platform::PointerSystem> own_pointer_;
   bool pointer_made_ = false;
+  std::unique_ptr<platform::WindowActivation> own_activation_;
+  bool activation_made_ = false;
   platform::BusWindow bus_;
   SkinDescription description_;
 
@@ -254,6 +284,21 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   QTimer wait_timer_;
   bool wait_shown_ = false;
   std::unique_ptr<Capture> capture_;
+
+  LinkState link_ = LinkState::connected;
+  bool link_known_ = false;
+  // config.ini as last read for "Device": read again when it changes, or
+  // when Monitor's window comes back.
+  struct FileStamp {
+    long long mtime_ns = -1;
+    long long size = -1;
+    unsigned long long inode = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  FileStamp config_stamp_;
+  bool device_read_ = false;
+  int device_state_ = -1;
+  QTimer link_timer_;
 
   std::uint64_t messages_handled_ = 0;
   bool first_frame_logged_ = false;

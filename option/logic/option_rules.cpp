@@ -58,6 +58,20 @@ std::u16string firmware_version_text(int version) {
   return digits.substr(0, 1) + u"." + digits.substr(1);
 }
 
+LinkState link_state(bool monitor_running, int device_state) {
+  if (!monitor_running) return LinkState::no_monitor;
+  // A value Monitor has not written yet (or a damaged one) is no mouse.
+  return device_state == 1 ? LinkState::connected : LinkState::no_mouse;
+}
+
+LinkTexts link_texts(LinkState state) {
+  switch (state) {
+    case LinkState::no_mouse: return {kTextNoMouseStatus, kTextNoMouseShort};
+    case LinkState::no_monitor: return {kTextNoMonitorStatus, kTextNoMonitorShort};
+    default: return {};
+  }
+}
+
 void clear_apply_flags(SettingsRecord& record) {
   clear_change_flags(record);
   record.global_changed = 0;

@@ -62,6 +62,28 @@ int system_language(const EnvironmentLookup& lookup = {});
 // anything else "N/A".
 std::u16string firmware_version_text(int version);
 
+// ---- the link to the mouse -----------------------------------------------------
+
+// What the main window can tell of the mouse: Monitor's window on the bus,
+// and the "Device" value Monitor writes to config.ini when it starts and when
+// the mouse comes or goes.
+enum class LinkState { connected, no_mouse, no_monitor };
+LinkState link_state(bool monitor_running, int device_state);
+
+// Texts of our own: the status line's sentence and the short word shown for
+// the firmware label while the mouse cannot be reached (0: none, connected).
+inline constexpr int kTextNoMouseStatus = 300;
+inline constexpr int kTextNoMonitorStatus = 301;
+inline constexpr int kTextNoMouseShort = 302;
+inline constexpr int kTextNoMonitorShort = 303;
+struct LinkTexts {
+  int status = 0;
+  int firmware_label = 0;
+};
+LinkTexts link_texts(LinkState state);
+// The firmware version means nothing without the mouse.
+inline constexpr char16_t kNoFirmwareText[] = u"\u2013";
+
 // ---- the records ---------------------------------------------------------------
 
 // Apply clears the 80 per-button flags and the 26 flags after them (the 25

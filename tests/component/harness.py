@@ -30,6 +30,8 @@ DIST = os.environ.get("MT_DIST", "")
 # Window titles and named objects.
 MONITOR_TITLE = "Draveo_Morvath_T60R_Monitor"
 OPTION_TITLE = "Morvath T60R Option"
+# The class and app id of Option's windows: its desktop entry's id.
+OPTION_DESKTOP_ID = "com.draveo.morvath_t60r"
 OSD_TITLE = "Belvanto_550_28_Gaming_Mouse_Normal_OSD"
 COMPANION_TITLES = (
     "Belvanto Gaming Mouse Pop3",
@@ -63,6 +65,7 @@ ID_TRAY_EXIT = 6002
 # Option's main window: WM_COMMAND ids of its buttons (5000 + the skin key).
 ID_MAIN_TAB_PROFILES = 5004
 ID_MAIN_CLOSE = 5006
+ID_MAIN_MINIMISE = 5008
 ID_MAIN_APPLY = 5009
 ID_MAIN_APPLY2 = 5010
 ID_MAIN_OK = 5011

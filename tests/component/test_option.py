@@ -5,7 +5,10 @@ an Apply. Monitor, the virtual mouse and Option run as real processes; Option
 shows its window on a private Xvfb."""
 
 import os
+import re
+import shutil
 import signal
+import subprocess
 import time
 import unittest
 
@@ -44,6 +47,10 @@ class OptionProgramTest(h.OptionTestCase):
         self.assertIn("1100x620", geometry)
         props = subprocess_out(self.env, ["xprop", "-id", ids[0], "_NET_WM_ICON"])
         self.assertIn("_NET_WM_ICON(CARDINAL)", props)
+        # One class and instance for every window of Option: its desktop
+        # entry's id, whatever name started it.
+        wm_class = subprocess_out(self.env, ["xprop", "-id", ids[0], "WM_CLASS"])
+        self.assertEqual(re.findall(r'"([^"]*)"', wm_class), [h.OPTION_DESKTOP_ID] * 2)
 
     def test_apply_reaches_the_mouse_and_enables_apply_again(self):
         mouse, monitor, option = self.start_all()
@@ -90,7 +97,7 @@ class OptionProgramTest(h.OptionTestCase):
         second = self.start_option(wait=False)
         self.assertEqual(self.wait_exit(second, timeout=10), 0)
         print("\n  the second Option ended after %.0f ms" % ((time.monotonic() - t0) * 1000))
-        self.assertEqual(self.log_lines(second), ["option: already running"])
+        self.assertEqual(self.log_lines(second), ["option: already running: brought it to the front"])
         self.assertIsNone(first.poll())
         self.assertTrue(self.bus.exists(h.OPTION_TITLE))
 
@@ -121,6 +128,67 @@ class OptionProgramTest(h.OptionTestCase):
             self.assertGreaterEqual(time.monotonic() - t0, 1.4)
         finally:
             os.kill(monitor.pid, signal.SIGCONT)
+        self.assertIsNone(option.poll())
+
+
+class OptionComesToTheFrontTest(h.OptionTestCase):
+    """A minimised Option comes back, restored and active, from every way of
+    opening it, under a real window manager (openbox) on the private Xvfb."""
+
+    def setUp(self):
+        if not shutil.which("openbox"):
+            self.skipTest("no openbox")
+        super().setUp()
+        wm = self.spawn(["openbox", "--sm-disable"])
+        self.addCleanup(lambda: (wm.kill(), wm.wait(timeout=10)))
+        h.wait_until(lambda: "window id" in subprocess_out(self.env, ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
+                     20, "openbox to manage the screen")
+
+    def window_state(self, wid):
+        out = subprocess_out(self.env, ["xprop", "-id", str(wid), "WM_STATE"])
+        m = re.search(r"window state: (\w+)", out)
+        return m.group(1) if m else None
+
+    def active_window(self):
+        m = re.search(r"window id # (0x[0-9a-f]+)", subprocess_out(self.env, ["xprop", "-root", "_NET_ACTIVE_WINDOW"]))
+        return int(m.group(1), 16) if m else 0
+
+    def test_every_way_of_opening_it_restores_and_activates_the_running_window(self):
+        mouse = self.mouse()
+        monitor = self.start_monitor()
+        mouse.wait_writes(1)
+        option = self.start_option()
+        ids = self.xdotool("search", "--name", "^Morvath T60R Option$")
+        self.assertTrue(ids, "no X window titled 'Morvath T60R Option'")
+        wid = int(ids[0])
+        h.wait_until(lambda: self.window_state(wid) == "Normal", 10, "openbox to show Option")
+
+        def second_monitor():
+            p = self.start_monitor("1", wait=False)
+            self.assertEqual(self.wait_exit(p), 0)
+
+        def second_option():
+            p = self.start_option(wait=False)
+            self.assertEqual(self.wait_exit(p), 0)
+            self.assertEqual(self.log_lines(p), ["option: already running: brought it to the front"])
+
+        ways = [
+            ("the icon menu's Open Settings", lambda: self.bus.post(h.MONITOR_TITLE, h.WM_COMMAND, h.ID_TRAY_OPEN_OPTION)),
+            ("a mouse button bound to opening Option", lambda: mouse.event(0x00A0, 0)),
+            ("Monitor 1", second_monitor),
+            ("a second start of Option", second_option),
+            ("a script", lambda: self.assertEqual(
+                subprocess.run([self.winmsg, "front", h.OPTION_TITLE], env=self.env, timeout=10).returncode, 0)),
+        ]
+        for n, (way, open_it) in enumerate(ways, start=1):
+            with self.subTest(way):
+                self.press(h.ID_MAIN_MINIMISE)
+                h.wait_until(lambda: self.window_state(wid) == "Iconic", 10, "Option minimised")
+                open_it()
+                self.wait_log(option, "option: brought to the front", count=n)
+                h.wait_until(lambda: self.window_state(wid) == "Normal", 10, "Option restored (%s)" % way)
+                h.wait_until(lambda: self.active_window() == wid, 10, "Option active (%s)" % way)
+        self.assertEqual(sum(1 for l in self.log_lines(monitor) if l == "monitor: open Option: brought to the front"), 3)
         self.assertIsNone(option.poll())
 
 

@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/macro_library.h"
@@ -36,6 +38,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/text.h"
 #include "platform/window_bus.h"
+#include "platform/window_front.h"
 #include "platform/window_messages.h"
 #include "skin_fixture.h"
 
@@ -109,11 +112,12 @@ void write_languages(const skin_test::TempFolder& dir) {
             "110=Home\n111=Firmware\n112=Apply\n113=OK\n114=Cancel\n115=Restore\n116=Minimise\n"
             "218=Select\n219=Import\n220=Export\n221=Reset\n222=Profile\n223=Use\n224=Manage\n"
             "225=Profile 1\n226=Profile 2\n227=Profile 3\n250=Warning\n117=Not whole\n118=Not written\n291=No guide\n"
-            "801=Restore Defaults\n802=Restore?\n803=OK\n804=Cancel\n805=Restore\n");
+            "801=Restore Defaults\n802=Restore?\n803=OK\n804=Cancel\n805=Restore\n"
+            "300=No mouse: kept\n301=No Monitor: kept\n302=No mouse\n303=No Monitor\n");
   dir.write("Lang/Lang_Ru.lang",
             "101=ru:EN\n121=ru:SC\n102=ru:RU\n106=Основные\n107=Кнопки\n108=Подсветка\n109=Профили\n"
             "110=Главная\n111=Прошивка\n112=Применить\n113=OK\n114=Отмена\n218=Выбрать\n222=Профиль\n"
-            "225=Профиль 1\n");
+            "225=Профиль 1\n302=Нет мыши\n");
 }
 
 class ProgramFolder {
@@ -129,6 +133,16 @@ ProgramFolder& program() {
   static ProgramFolder* p = new ProgramFolder;  // kept for the whole test program
   return *p;
 }
+
+// Which window was made active, with which token.
+class RecordingActivation final : public platform::WindowActivation {
+ public:
+  bool activate(std::uint64_t window, std::string_view token) override {
+    calls.emplace_back(window, std::string(token));
+    return true;
+  }
+  std::vector<std::pair<std::uint64_t, std::string>> calls;
+};
 
 class RecordingLauncher final : public platform::ProcessLauncher {
  public:
@@ -186,6 +200,7 @@ class OptionWindow : public ::testing::Test {
     s.system_language = language;
     s.dialogs = &dialogs;
     s.files = &files;
+    s.activation = activation;
     return s;
   }
 
@@ -250,6 +265,7 @@ class OptionWindow : public ::testing::Test {
   SharedRecordBlock block;
   ScriptedDialogRunner dialogs;
   ScriptedFileChooser files;
+  platform::WindowActivation* activation = nullptr;
   std::unique_ptr<COptionDlg> dlg;
   std::vector<std::string> log;
 };
@@ -837,6 +853,110 @@ TEST_F(OptionWindow, EnterAndEscapeDoNothing) {
       EXPECT_TRUE(dlg->isVisible());
     }
   EXPECT_EQ(dlg->working().CurrentProfile, 1);  // the focused select button was not pressed
+}
+
+// ---- coming to the front ------------------------------------------------------
+
+TEST_F(OptionWindow, AFrontRequestRestoresAndActivatesTheWindow) {
+  RecordingActivation recorder;
+  activation = &recorder;
+  start();
+  // A WM_COPYDATA posted (the window answers on this thread), once handled.
+  auto post_copydata = [&](std::uint64_t tag, const std::string& data) {
+    platform::WindowMessage m;
+    m.msg = platform::WM_COPYDATA;
+    m.dw_data = tag;
+    m.data = std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+    const uint64_t before = dlg->messages_handled();
+    ASSERT_TRUE(platform::post_message(OPTION_WINDOW_TITLE, m));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->messages_handled() > before; }, 10000));
+    QCoreApplication::processEvents();
+  };
+  // As Monitor and a second Option send it; a token that is not one (a
+  // space, a control byte) is not handed on, the window still comes.
+  const std::pair<std::string, std::string> cases[] = {
+      {"abc-123_x.Y", "abc-123_x.Y"}, {"", ""}, {"two words", ""}, {std::string("a\nb"), ""}};
+  for (const auto& [sent, handed_on] : cases) {
+    SCOPED_TRACE(sent);
+    dlg->press(kMainMinimise);
+    ASSERT_TRUE(dlg->isMinimized());
+    const std::size_t before = recorder.calls.size();
+    post_copydata(platform::FRONT_REQUEST_TAG, sent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.calls.size() > before; }, 10000));
+    EXPECT_FALSE(dlg->isMinimized());
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(recorder.calls.back(), std::make_pair(static_cast<std::uint64_t>(dlg->winId()), handed_on));
+  }
+  EXPECT_TRUE(logged("brought to the front (with an activation token)"));
+  // The sender's side leaves a bad token out too.
+  ASSERT_TRUE(platform::request_front(OPTION_WINDOW_TITLE, "bad token"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.calls.size() == std::size(cases) + 1; }, 10000));
+  EXPECT_EQ(recorder.calls.back().second, "");
+  // Other data is no request.
+  post_copydata(0, "");
+  post_copydata(42, "x");
+  EXPECT_EQ(recorder.calls.size(), std::size(cases) + 1);
+}
+
+// ---- the link to the mouse ----------------------------------------------------
+
+TEST_F(OptionWindow, TheLinkToTheMouseIsShownAndFollowed) {
+  const std::string config = config_ini_path(settings_path);
+  auto device = [&](int state) { platform::ini_set_int(config, u"Setting", u"Device", state); };
+  platform::ini_set_int(config, u"Setting", u"FWVersion", 105);
+  device(1);  // left by a Monitor that is gone: it counts for nothing
+  start();
+  const QString dash = platform::to_qstring(kNoFirmwareText);
+  struct Shown {
+    LinkState link;
+    const char* status;
+    const char* label;
+    const char* firmware;
+  };
+  auto expect = [&](const Shown& want, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(dlg->link(), want.link);
+    EXPECT_EQ(dlg->shown_status(), QString::fromUtf8(want.status));
+    EXPECT_EQ(dlg->shown_firmware_label(), QString::fromUtf8(want.label));
+    EXPECT_EQ(dlg->shown_firmware_text(), want.firmware ? QString::fromUtf8(want.firmware) : dash);
+  };
+  const Shown no_monitor{LinkState::no_monitor, "No Monitor: kept", "No Monitor", nullptr};
+  const Shown no_mouse{LinkState::no_mouse, "No mouse: kept", "No mouse", nullptr};
+  const Shown connected{LinkState::connected, "", "Firmware", "1.05"};
+  expect(no_monitor, "at the start without Monitor");
+  EXPECT_TRUE(logged("Monitor is not running"));
+
+  // Monitor starts and writes "Device" 0.
+  auto monitor = std::make_unique<Peer>(MONITOR_WINDOW_TITLE);
+  device(0);
+  dlg->check_link();
+  expect(no_mouse, "Monitor without the mouse");
+  // A control's hint wins over the sentence, and gives it back.
+  dlg->show_status_hint(u"Click a button");
+  EXPECT_EQ(dlg->shown_status(), QStringLiteral("Click a button"));
+  dlg->show_status_hint(u"");
+  EXPECT_EQ(dlg->shown_status(), QStringLiteral("No mouse: kept"));
+  // Texts follow the language.
+  dlg->choose_language(3003);
+  EXPECT_EQ(dlg->shown_firmware_label(), QStringLiteral("Нет мыши"));
+  dlg->choose_language(3001);
+
+  // The mouse is plugged in: the timer sees it by itself.
+  device(1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->link() == LinkState::connected; }, 10000));
+  expect(connected, "the mouse plugged in");
+  EXPECT_TRUE(logged("mouse connected"));
+
+  // Monitor killed: the stale "Device" 1 no longer counts; a Monitor that
+  // comes back and finds the mouse again writes the same bytes (the file
+  // stays as it is), and is believed.
+  monitor.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->link() == LinkState::no_monitor; }, 10000));
+  expect(no_monitor, "Monitor gone");
+  monitor = std::make_unique<Peer>(MONITOR_WINDOW_TITLE);
+  device(1);
+  dlg->check_link();
+  expect(connected, "Monitor back with the mouse");
 }
 
 TEST_F(OptionWindow, StatusLineShowsTheHintsOfTheControls) {

@@ -37,6 +37,28 @@ TEST(OptionRules, FirmwareVersionText) {
   for (const auto& [v, text] : cases) EXPECT_EQ(firmware_version_text(v), text) << v;
 }
 
+TEST(OptionRules, LinkStateFromMonitorAndItsDeviceValue) {
+  struct Case {
+    bool monitor;
+    int device;  // config.ini "Device"; -1 missing
+    LinkState state;
+    int status, label;
+  } cases[] = {
+      {true, 1, LinkState::connected, 0, 0},
+      {true, 0, LinkState::no_mouse, 300, 302},
+      {true, -1, LinkState::no_mouse, 300, 302},  // not written yet
+      {true, 2, LinkState::no_mouse, 300, 302},   // damaged
+      {false, 1, LinkState::no_monitor, 301, 303},  // left by a Monitor that is gone
+      {false, 0, LinkState::no_monitor, 301, 303},
+  };
+  for (const Case& c : cases) {
+    const LinkState s = link_state(c.monitor, c.device);
+    EXPECT_EQ(s, c.state) << c.monitor << " " << c.device;
+    EXPECT_EQ(link_texts(s).status, c.status);
+    EXPECT_EQ(link_texts(s).firmware_label, c.label);
+  }
+}
+
 TEST(OptionRules, LanguageFromTheLocale) {
   struct Case {
     const char *lc_all, *lc_messages, *lang;

@@ -365,8 +365,8 @@ const std::vector<Text>& texts() {
     v.push_back({"skin_shortcut.ini", L::kShortcutKeyLabel, L::kShortcutKeyLabelPx, {258}});
     v.push_back({"skin_shortcut.ini", L::kShortcutNote, L::kKeyNotePx, {285}});
     v.push_back({"skin_ProgSel.ini", L::kChooserLabel, L::kChooserLabelPx, {262}});
-    v.push_back({"skin_main.ini", L::kFirmwareLabel, L::kFirmwareLabelPx, {111}});
-    v.push_back({"skin_main.ini", L::kMainStatus, L::kMainStatusPx, {1124, 1125}, true});
+    v.push_back({"skin_main.ini", L::kFirmwareLabel, L::kFirmwareLabelPx, {111, 302, 303}});
+    v.push_back({"skin_main.ini", L::kMainStatus, L::kMainStatusPx, {1124, 1125, 300, 301}, true});
     v.push_back({"skin_Overlook.ini", L::kButtonPageHeading, L::kButtonPageHeadingPx, {120}, true});
     for (int i = 0; i < 9; ++i)
       v.push_back({"skin_sens.ini", L::kPerformanceCaption[i], L::kPerformanceCaptionPx, {130 + i}});

@@ -5,6 +5,7 @@
 //   winmsg send [--timeout MS] TITLE MSG [WPARAM [LPARAM]]   print the result
 //   winmsg copydata [--timeout MS] TITLE FILE      send FILE's bytes as WM_COPYDATA
 //   winmsg listen [--result N] TITLE               be the window, print each message
+//   winmsg front TITLE [TOKEN]                     ask the window to come to the front
 //
 // Numbers are decimal or 0x hex; WPARAM and LPARAM may be negative.
 // Exit status: 0 done, 1 no such window / timeout / failure, 2 bad usage.
@@ -21,6 +22,7 @@
 
 #include "platform/bus_frame.h"
 #include "platform/window_bus.h"
+#include "platform/window_front.h"
 #include "platform/runtime_dir.h"
 #include "platform/window_messages.h"
 
@@ -36,7 +38,8 @@ int usage() {
       "       winmsg post TITLE MSG [WPARAM [LPARAM]]\n"
       "       winmsg send [--timeout MS] TITLE MSG [WPARAM [LPARAM]]\n"
       "       winmsg copydata [--timeout MS] TITLE FILE\n"
-      "       winmsg listen [--result N] TITLE\n",
+      "       winmsg listen [--result N] TITLE\n"
+      "       winmsg front TITLE [TOKEN]\n",
       stderr);
   return 2;
 }
@@ -220,5 +223,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "listen") return listen(args);
+  if (command == "front") {
+    if (args.positional.empty() || args.positional.size() > 2) return usage();
+    const std::string token = args.positional.size() == 2 ? args.positional[1] : std::string();
+    if (!token.empty() && !platform::is_activation_token(token)) {
+      std::fprintf(stderr, "winmsg: \"%s\" is not an activation token\n", token.c_str());
+      return 2;
+    }
+    if (platform::request_front(args.positional[0], token)) return 0;
+    std::fprintf(stderr, "winmsg: could not post to \"%s\"\n", args.positional[0].c_str());
+    return 1;
+  }
   return usage();
 }

@@ -27,9 +27,11 @@ using namespace mt;
 
 // A settings folder and a runtime folder of the scene's own, so the window
 // neither reads the user's settings nor meets a running Option or Monitor.
+// A window stands in for Monitor unless the scene shows Option without it;
+// "Device" is what that Monitor says of the mouse.
 class SceneFolders {
  public:
-  SceneFolders() {
+  explicit SceneFolders(bool with_monitor = true, int device = 1) {
     char tmpl[] = "/tmp/mt-shots-XXXXXX";
     if (mkdtemp(tmpl)) root_ = std::string(tmpl) + "/";
     settings_ = root_ + "settings/";
@@ -42,8 +44,14 @@ class SceneFolders {
     setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     platform::ini_set_int(settings_ + "config.ini", u"Setting", u"CurrentProfile", 1);
     platform::ini_set_int(settings_ + "config.ini", u"Setting", u"FWVersion", 105);
+    platform::ini_set_int(settings_ + "config.ini", u"Setting", u"Device", device);
+    if (with_monitor)
+      monitor_ = platform::WindowEndpoint::create(MONITOR_WINDOW_TITLE, [](const platform::WindowMessage&) {
+        return std::intptr_t{0};
+      });
   }
   ~SceneFolders() {
+    monitor_.reset();
     if (had_runtime_)
       setenv("XDG_RUNTIME_DIR", old_runtime_.c_str(), 1);
     else
@@ -56,6 +64,7 @@ class SceneFolders {
  private:
   std::string root_, settings_, runtime_, old_runtime_;
   bool had_runtime_ = false;
+  std::unique_ptr<platform::WindowEndpoint> monitor_;
 };
 
 std::unique_ptr<COptionDlg> make_window(shots::Context& ctx, const SceneFolders& folders, int language,
@@ -105,12 +114,9 @@ MT_SCREENSHOT_SCENE(main_window) {
     shots::Context::point_at(*dlg, QPoint(1096, 600));
   }
 
-  // An Apply waiting for Monitor (a window stands in for it): OK and Apply
+  // An Apply waiting for Monitor (the stand-in never answers): OK and Apply
   // disabled until its answer.
   {
-    auto monitor = platform::WindowEndpoint::create(MONITOR_WINDOW_TITLE, [](const platform::WindowMessage&) {
-      return std::intptr_t{0};
-    });
     auto dlg = make_window(ctx, folders, kLanguageEnglish, dialogs, files);
     dlg->move(40, 40);
     dlg->show();
@@ -133,6 +139,27 @@ MT_SCREENSHOT_SCENE(main_window) {
       menu->close();
     });
     dlg->press(kMainLanguage);
+  }
+}
+
+// The window while the mouse cannot be reached: Monitor runs without the
+// mouse (every language: the status line's sentence is the longest text of
+// the top bar), and Monitor is not running.
+MT_SCREENSHOT_SCENE(main_window_link) {
+  if (qApp->devicePixelRatio() >= 1.5) return;
+  ScriptedDialogRunner dialogs;
+  ScriptedFileChooser files;
+  {
+    SceneFolders folders(/*with_monitor=*/true, /*device=*/0);
+    for (int lang : {kLanguageEnglish, kLanguageChinese, kLanguageRussian, kLanguageItalian, kLanguageSpanish}) {
+      auto dlg = make_window(ctx, folders, lang, dialogs, files);
+      ctx.shoot("main_no_mouse_" + shots::Context::language_tag(lang), *dlg);
+    }
+  }
+  SceneFolders folders(/*with_monitor=*/false);
+  for (int lang : {kLanguageEnglish, kLanguageRussian}) {
+    auto dlg = make_window(ctx, folders, lang, dialogs, files);
+    ctx.shoot("main_no_monitor_" + shots::Context::language_tag(lang), *dlg);
   }
 }
 
