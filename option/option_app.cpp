@@ -1,5 +1,8 @@
 #include "option/option_app.h"
 
+#include <chrono>
+#include <thread>
+
 #include "common/desktop_keys.h"
 #include "common/key_codes.h"
 #include "common/product.h"
@@ -17,15 +20,25 @@ COptionApp::~COptionApp() {
 }
 
 bool COptionApp::take_instance() {
+  // The running Option comes to the front instead, with the token the
+  // desktop gave this start. One without a window is ending (its window goes
+  // first) or starting (its window comes soon): it is given a moment, so a
+  // start right after a close is not lost.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kInstanceWaitMs);
   platform::ObjectStatus status = platform::ObjectStatus::failed;
-  instance_mutex_ = platform::NamedMutex::create(OPTION_INSTANCE_MUTEX_NAME, &status);
-  if (status == platform::ObjectStatus::already_existed) {
+  for (;;) {
+    instance_mutex_ = platform::NamedMutex::create(OPTION_INSTANCE_MUTEX_NAME, &status);
+    if (status != platform::ObjectStatus::already_existed) break;
     instance_mutex_.close();
-    // The running Option comes to the front instead, with the token the
-    // desktop gave this start.
-    const bool reached = platform::request_front(OPTION_WINDOW_TITLE, platform::activation_token_from_environment());
-    option_log(reached ? "already running: brought it to the front" : "already running");
-    return false;
+    if (platform::request_front(OPTION_WINDOW_TITLE, platform::activation_token_from_environment())) {
+      option_log("already running: brought it to the front");
+      return false;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      option_log("already running");
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (!instance_mutex_.valid()) {
     const std::string problem = platform::runtime_dir_problem();
@@ -49,9 +62,13 @@ int COptionApp::run(const Hooks& hooks) {
   setup.program_folder = program_folder_;
   setup.settings_folder = settings_.path;
   setup.apply_wait_ms = hooks.apply_wait_ms;
-  COptionDlg dlg(setup);
-  if (!dlg.create()) return 0;
-  dlg.exec();
+  {
+    COptionDlg dlg(setup);
+    if (!dlg.create()) return 0;
+    dlg.exec();
+  }
+  // The window has gone: the next Option may start at once.
+  instance_mutex_.close();
   option_log("ended");
   return 0;
 }

@@ -21,6 +21,8 @@ namespace mt {
 
 class COptionApp {
  public:
+  static constexpr int kInstanceWaitMs = 3000;
+
   // Test hooks, read by main() from the environment.
   struct Hooks {
     int64_t apply_wait_ms = ApplyWait::kTimeoutMs;
@@ -31,8 +33,9 @@ class COptionApp {
   COptionApp(const COptionApp&) = delete;
   COptionApp& operator=(const COptionApp&) = delete;
 
-  // The single-instance mutex. False when another Option holds it: this one
-  // ends at once. A runtime folder that cannot be used is said in one line,
+  // The single-instance mutex. False when another Option holds it: that one
+  // is asked to come to the front (given up to kInstanceWaitMs to have its
+  // window, or to end and let go of the mutex), and this one ends. A runtime folder that cannot be used is said in one line,
   // and Option runs without the mutex (and without the bus).
   bool take_instance();
   // Program folder, settings folder, keyboard layout, the main window run to

@@ -21,6 +21,7 @@ fi
 # name in docs/screenshots | shot of the screenshots target | crop x,y,w,h or - | channel bits rounded away
 list=$(cat <<'LIST'
 main_buttons_en.png            main_buttons_en.png             -                  2
+main_no_mouse_en.png           main_no_mouse_en.png            16,16,740,290      2
 page_performance_level3_en.png page_performance_level3_en.png  -                  2
 slot_menu_shortcuts_en.png     slot_menu_shortcuts_en.png      -                  2
 shortcut_dialog_en.png         shortcut_dialog_en.png          -                  0
