@@ -26,6 +26,7 @@ bool COptionApp::take_instance() {
   // start right after a close is not lost.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kInstanceWaitMs);
   platform::ObjectStatus status = platform::ObjectStatus::failed;
+  bool waiting = false;
   for (;;) {
     instance_mutex_ = platform::NamedMutex::create(OPTION_INSTANCE_MUTEX_NAME, &status);
     if (status != platform::ObjectStatus::already_existed) break;
@@ -38,6 +39,8 @@ bool COptionApp::take_instance() {
       option_log("already running");
       return false;
     }
+    if (!waiting) option_log("another Option without a window: waiting for it");
+    waiting = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (!instance_mutex_.valid()) {

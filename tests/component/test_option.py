@@ -129,6 +129,30 @@ class OptionProgramTest(h.OptionTestCase):
         finally:
             os.kill(monitor.pid, signal.SIGCONT)
         self.assertIsNone(option.poll())
+    def test_a_start_while_another_option_ends_or_starts_waits_for_it(self):
+        """An Option whose window has gone still holds its single-instance
+        mutex until it has ended (and one just started has no window yet): a
+        start in that moment waits for it, then shows its own window; after
+        3 s it gives up."""
+        for let_go in (True, False):
+            with self.subTest(let_go=let_go):
+                fd = hold_named_object(self.runtime_dir, OPTION_INSTANCE_MUTEX)
+                try:
+                    p = self.start_option(wait=False)
+                    self.wait_log(p, "option: another Option without a window: waiting for it")
+                finally:
+                    if let_go:
+                        os.close(fd)
+                if let_go:
+                    self.wait_log(p, "option: window shown")
+                    self.press(h.ID_MAIN_CLOSE)
+                    self.assertEqual(self.wait_exit(p), 0)
+                else:
+                    try:
+                        self.assertEqual(self.wait_exit(p), 0)
+                    finally:
+                        os.close(fd)
+                    self.assertEqual(self.log_lines(p)[-1], "option: already running")
 
 
 class OptionComesToTheFrontTest(h.OptionTestCase):
@@ -190,6 +214,26 @@ class OptionComesToTheFrontTest(h.OptionTestCase):
                 h.wait_until(lambda: self.active_window() == wid, 10, "Option active (%s)" % way)
         self.assertEqual(sum(1 for l in self.log_lines(monitor) if l == "monitor: open Option: brought to the front"), 3)
         self.assertIsNone(option.poll())
+
+
+OPTION_INSTANCE_MUTEX = "Belvanto_550_28_Gaming_Mouse_Normal_configure"
+
+
+def hold_named_object(runtime_dir, name):
+    """Holds a named object of the platform layer as a live process does (a
+    shared lock on its presence file, taken under the guard lock); closing
+    the returned descriptor lets go."""
+    import fcntl
+    os.makedirs(runtime_dir, mode=0o700, exist_ok=True)
+    guard = os.open(os.path.join(runtime_dir, h.GUARD_FILE), os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o600)
+    try:
+        fcntl.flock(guard, fcntl.LOCK_EX)
+        fd = os.open(os.path.join(runtime_dir, name + ".obj"), os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW | os.O_CLOEXEC,
+                     0o600)
+        fcntl.flock(fd, fcntl.LOCK_SH)
+        return fd
+    finally:
+        os.close(guard)
 
 
 def subprocess_out(env, args):
