@@ -393,8 +393,8 @@ void COptionDlg::show_status_hint(std::u16string_view text) {
   update(box_rect(layout::kMainStatus));
 }
 
-void COptionDlg::set_firmware_text(int version) {
-  firmware_text_ = platform::to_qstring(firmware_version_text(version));
+void COptionDlg::set_firmware_text(std::u16string_view text) {
+  firmware_text_ = platform::to_qstring(text);
   QRect r = placement(kMainFirmware);
   update(r.isEmpty() ? box_rect(layout::kFirmwareVersion) : r);
 }
@@ -610,7 +610,7 @@ std::intptr_t COptionDlg::window_proc(const platform::WindowMessage& m) {
   ++messages_handled_;
   switch (m.msg) {
     case WM_OPT_FIRMWARE_RELOAD:
-      set_firmware_text(mt::read_firmware_version(setup_.settings_folder));
+      set_firmware_text(firmware_reload_text(mt::read_firmware_version(setup_.settings_folder)));
       [[fallthrough]];
     case WM_OPT_PROFILE_CHANGED:
       // Without a block to copy, Monitor's files hold what it announced.

@@ -213,7 +213,7 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   void build_skin();
   void load_state_pictures();
   void load_texts();
-  void set_firmware_text(int version);
+  void set_firmware_text(std::u16string_view text);
   void begin_wait();
   void end_wait();
   void poll_wait();

@@ -52,10 +52,15 @@ int system_language(const EnvironmentLookup& lookup) {
   return language_from_locale(get("LC_ALL"), get("LC_MESSAGES"), get("LANG"));
 }
 
-std::u16string firmware_version_text(int version) {
-  if (version < 100 || version > 500) return u"N/A";
+std::u16string firmware_reload_text(int version) {
+  if (version < 100) return u"N/A";
   std::u16string digits = platform::to_u16(version);
   return digits.substr(0, 1) + u"." + digits.substr(1);
+}
+
+std::u16string firmware_version_text(int version) {
+  if (version > 500) return u"N/A";
+  return firmware_reload_text(version);
 }
 
 void clear_apply_flags(SettingsRecord& record) {

@@ -407,6 +407,13 @@ TEST_F(OptionWindow, FirmwareReloadRereadsTheVersionThenTakesTheBlock) {
   deliver(WM_OPT_FIRMWARE_RELOAD);
   EXPECT_EQ(dlg->firmware_text(), QStringLiteral("1.50"));
   EXPECT_EQ(platform::fixed_text(dlg->working().profiles[0].ProFileName), u"again0");
+  // Read again, every value of 100 and above shows; only the start stops at 500.
+  const std::pair<int, const char*> cases[] = {{501, "5.01"}, {1234, "1.234"}, {99, "N/A"}};
+  for (const auto& [version, shown] : cases) {
+    platform::ini_set_int(config_ini_path(settings.path()), u"Setting", u"FWVersion", version);
+    deliver(WM_OPT_FIRMWARE_RELOAD);
+    EXPECT_EQ(dlg->firmware_text(), QString::fromLatin1(shown)) << version;
+  }
 }
 
 TEST_F(OptionWindow, LevelChangeOnTheMouseKeepsTheLightingEdits) {
