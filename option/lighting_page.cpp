@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "common/language_module.h"
 #include "common/settings_record.h"
@@ -47,6 +48,31 @@ void paint_box_caption(QPainter& p, const layout::Box& b, const QString& text, i
   p.drawText(box, flags, QFontMetrics(f).elidedText(text, Qt::ElideRight, box.width()));
 }
 
+// A palette button: the skin's cut, then the palette colour itself in the
+// swatch's well. The page pictures are JPEG, which cannot hold a colour
+// exactly; the colour the button shows is the one the mouse gets.
+class PaletteSwatch final : public CBitmapBtn {
+ public:
+  PaletteSwatch(QWidget* parent, int key, ColorRef colour)
+      : CBitmapBtn(parent, key), colour_(red_of(colour), green_of(colour), blue_of(colour)) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    CBitmapBtn::paintEvent(event);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const qreal shift = state() == SkinState::down ? layout::kSwatchWellPressShift : 0;
+    const qreal in = layout::kSwatchWellInset;
+    const QRectF well = QRectF(rect()).adjusted(in, in, -in, -in).translated(shift, shift);
+    QPainterPath path;
+    path.addRoundedRect(well, layout::kSwatchWellRadius, layout::kSwatchWellRadius);
+    p.fillPath(path, colour_);
+  }
+
+ private:
+  QColor colour_;
+};
+
 }  // namespace
 
 CDlgPagePerLight::CDlgPagePerLight(OptionHost& host, QWidget* parent)
@@ -86,7 +112,10 @@ CDlgPagePerLight::CDlgPagePerLight(OptionHost& host, QWidget* parent)
     connect(sources_[i], &CBitmapBtn::command, this, [this, i] { model_->on_color_source(i); });
   }
   for (int i = 0; i < kPaletteSize; ++i) {
-    palette_[i] = button(kPaletteKey + i, false);
+    const int key = kPaletteKey + i;
+    palette_[i] = new PaletteSwatch(this, key, kLightPalette[i]);
+    palette_[i]->setGeometry(rects_[key]);
+    palette_[i]->set_pictures(cuts(rects_[key]));
     connect(palette_[i], &CBitmapBtn::command, this, [this, i] { model_->on_palette(i); });
   }
 
