@@ -97,7 +97,6 @@ class LightPageModel {
   // The page that draws the model, or nullptr while there is none. A page
   // takes itself away before it goes.
   void set_view(LightPageView* view) { view_ = view; }
-  bool has_view() const { return view_ != nullptr; }
 
   ColorFieldModel& field() { return field_; }
   ColorSliderModel& slider() { return slider_; }
