@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "common/language_module.h"
 #include "common/settings_record.h"
@@ -47,17 +48,46 @@ void paint_box_caption(QPainter& p, const layout::Box& b, const QString& text, i
   p.drawText(box, flags, QFontMetrics(f).elidedText(text, Qt::ElideRight, box.width()));
 }
 
+// A palette button: the skin's cut, then the palette colour itself in the
+// swatch's well. The page pictures are JPEG, which cannot hold a colour
+// exactly; the colour the button shows is the one the mouse gets.
+class PaletteSwatch final : public CBitmapBtn {
+ public:
+  PaletteSwatch(QWidget* parent, int key, ColorRef colour)
+      : CBitmapBtn(parent, key), colour_(red_of(colour), green_of(colour), blue_of(colour)) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    CBitmapBtn::paintEvent(event);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const qreal shift = state() == SkinState::down ? layout::kSwatchWellPressShift : 0;
+    const qreal in = layout::kSwatchWellInset;
+    const QRectF well = QRectF(rect()).adjusted(in, in, -in, -in).translated(shift, shift);
+    QPainterPath path;
+    path.addRoundedRect(well, layout::kSwatchWellRadius, layout::kSwatchWellRadius);
+    p.fillPath(path, colour_);
+  }
+
+ private:
+  QColor colour_;
+};
+
 }  // namespace
 
 CDlgPagePerLight::CDlgPagePerLight(OptionHost& host, QWidget* parent)
     : CSkinPanel(parent, QSize(kWidth, kHeight)),
       host_(host),
-      model_(*this, [this] { return profile(); },
-             [this](std::function<void()> task) {
-               // The well's report (message 1115) arrives after what caused it.
-               QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-             }) {
+      model_(host.light_model()) {
   setObjectName(QStringLiteral("CDlgPagePerLight"));
+  if (!model_) {
+    // The well's report (message 1115) arrives after what caused it.
+    auto post = [this](std::function<void()> task) {
+      QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+    };
+    own_model_ = std::make_unique<LightPageModel>([this] { return profile(); }, post);
+    model_ = own_model_.get();
+  }
   SkinFolder& skin = host_.skin();
   set_skin(skin.window_pictures(kPictures));
   const SkinDescription description = skin.description(kDescription, SkinDescription::kButtonInfo);
@@ -73,25 +103,28 @@ CDlgPagePerLight::CDlgPagePerLight(OptionHost& host, QWidget* parent)
   };
   for (int i = 0; i < 3; ++i) {
     brightness_[i] = button(kBrightnessKey + i, true);
-    connect(brightness_[i], &CBitmapBtn::command, this, [this, i] { model_.on_brightness(i); });
+    connect(brightness_[i], &CBitmapBtn::command, this, [this, i] { model_->on_brightness(i); });
     modes_[i] = button(kLightModeKey + i, true);
-    connect(modes_[i], &CBitmapBtn::command, this, [this, i] { model_.on_light_mode(i); });
+    connect(modes_[i], &CBitmapBtn::command, this, [this, i] { model_->on_light_mode(i); });
   }
   for (int i = 0; i < 2; ++i) {
     sources_[i] = button(kColorSourceKey + i, true);
-    connect(sources_[i], &CBitmapBtn::command, this, [this, i] { model_.on_color_source(i); });
+    connect(sources_[i], &CBitmapBtn::command, this, [this, i] { model_->on_color_source(i); });
   }
   for (int i = 0; i < kPaletteSize; ++i) {
-    palette_[i] = button(kPaletteKey + i, false);
-    connect(palette_[i], &CBitmapBtn::command, this, [this, i] { model_.on_palette(i); });
+    const int key = kPaletteKey + i;
+    palette_[i] = new PaletteSwatch(this, key, kLightPalette[i]);
+    palette_[i]->setGeometry(rects_[key]);
+    palette_[i]->set_pictures(cuts(rects_[key]));
+    connect(palette_[i], &CBitmapBtn::command, this, [this, i] { model_->on_palette(i); });
   }
 
-  model_.slider().set_horizontal(ColorSliderModel::horizontal_style(kSliderStyle));
-  field_ = new GTColorSelectorWnd(this, model_.field());
+  model_->slider().set_horizontal(ColorSliderModel::horizontal_style(kSliderStyle));
+  field_ = new GTColorSelectorWnd(this, model_->field());
   field_->setGeometry(rects_[kFieldKey]);
-  slider_ = new GTColorSliderWnd(this, model_.slider());
+  slider_ = new GTColorSliderWnd(this, model_->slider());
   slider_->setGeometry(rects_[kSliderKey]);
-  well_ = new GTColorWellWnd(this, model_.well());
+  well_ = new GTColorWellWnd(this, model_->well());
   well_->setGeometry(rects_[kWellKey]);
 
   for (int c = 0; c < 3; ++c) {
@@ -99,7 +132,7 @@ CDlgPagePerLight::CDlgPagePerLight(OptionHost& host, QWidget* parent)
     spin->setGeometry(rects_[kNumberKey + c]);
     spin->set_pictures(cuts(rects_[kNumberKey + c]));
     spin->set_range(kNumberMin, kNumberMax);
-    connect(spin, &CSpinWnd::value_changed, this, [this](int value, int id) { model_.on_number_changed(id, value); });
+    connect(spin, &CSpinWnd::value_changed, this, [this](int value, int id) { model_->on_number_changed(id, value); });
     numbers_[c] = spin;
   }
 
@@ -111,14 +144,18 @@ CDlgPagePerLight::CDlgPagePerLight(OptionHost& host, QWidget* parent)
   effect_->set_range(kEffectMin, kEffectMax);
   effect_->set_nearest(true);
   connect(effect_, &CClickHSlider::position_changed, this,
-          [this](int value, int id) { model_.on_slider_changed(id, value); });
+          [this](int value, int id) { model_->on_slider_changed(id, value); });
 
   release_state_pictures();
   for (const std::string& name : {kPictures.over, kPictures.down, kPictures.disable}) skin.release(name);
   load_texts();
+  model_->set_view(this);
 }
 
 CDlgPagePerLight::~CDlgPagePerLight() {
+  // The model may outlive the page (it is the main window's): it draws
+  // nothing from now on.
+  model_->set_view(nullptr);
   // The picker windows show the model's parts: they go before it does.
   delete field_;
   delete slider_;
@@ -131,7 +168,7 @@ QRect CDlgPagePerLight::placement(int key) const {
 
 ProfileRecord* CDlgPagePerLight::profile() { return current_profile(host_.working()); }
 
-void CDlgPagePerLight::refresh() { model_.refresh(); }
+void CDlgPagePerLight::refresh() { model_->refresh(); }
 
 void CDlgPagePerLight::load_texts() {
   const LanguageModule& language = host_.language();

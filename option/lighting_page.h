@@ -5,10 +5,13 @@
 //
 // The rules are option/logic/light_rules.h's LightPageModel, which also owns
 // the picker's three models; the page shows them (LightPageView and the three
-// picker windows) and forwards every click and control change. The picker
-// reports a picked colour through its well later, from the event loop, so
-// the page posts those reports to itself; a report still queued when the
-// page goes is dropped with it.
+// picker windows) and forwards every click and control change. The model is
+// the main window's (host.light_model()), so a refresh moves the picker and
+// rewrites LightColor before the page is ever made; the page attaches itself
+// while it exists. A host without one lends none: the page then keeps a
+// model of its own and posts the picker's reports (which come later, from
+// the event loop) to itself, so a report still queued when it goes is
+// dropped with it.
 //
 // Skin: "skin_light.ini", section BUTTONINFO, shape "middle_mask.bmp",
 // pictures "Color_settings_normal/over/down/disable.jpg", slider thumb
@@ -33,6 +36,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 #include "option/logic/light_rules.h"
 #include "option/option_host.h"
@@ -74,7 +78,7 @@ class CDlgPagePerLight : public CSkinPanel, public OptionPage, private LightPage
   // The button captions and the painted captions from the language in use.
   void load_texts() override;
 
-  LightPageModel& model() { return model_; }
+  LightPageModel& model() { return *model_; }
   CBitmapBtn* brightness_button(int i) const { return brightness_[i]; }
   CBitmapBtn* light_mode_button(int i) const { return modes_[i]; }
   CBitmapBtn* color_source_button(int i) const { return sources_[i]; }
@@ -102,7 +106,8 @@ class CDlgPagePerLight : public CSkinPanel, public OptionPage, private LightPage
   void redraw_well() override;
 
   OptionHost& host_;
-  LightPageModel model_;
+  std::unique_ptr<LightPageModel> own_model_;  // only when the host keeps none
+  LightPageModel* model_;
   std::array<QRect, 42> rects_{};  // by key
   std::array<CBitmapBtn*, 3> brightness_{};
   std::array<CBitmapBtn*, 3> modes_{};

@@ -89,6 +89,7 @@ CMacroManager::CMacroManager(QWidget* parent, OptionHost& host, const ButtonReco
   macros_->setGeometry(rect_of(kMacroList));
   events_ = new CListBoxEx(this, kEventListId);
   events_->setGeometry(rect_of(kEventList));
+  for (CListBoxEx* list : {macros_, events_}) list->installEventFilter(this);
   for (int icon : {kIconPress, kIconRelease, kIconDelay, kIconMouse})
     events_->set_icon(icon, skin.picture("Icons/" + std::to_string(icon) + ".png").image);
 
@@ -297,15 +298,18 @@ void CMacroManager::on_event_menu() {
 }
 
 bool CMacroManager::eventFilter(QObject* watched, QEvent* event) {
-  // Space, Enter and Escape press no button here (a focused button would
-  // otherwise take Space as a click).
+  // Space, Enter and Escape do nothing here: a focused button would take
+  // Space as a click, and a list would select its caret row with it, a row
+  // the user never clicked that the next context command then acts on. (A
+  // name or delay being typed is the in-place editor's, which keeps them.)
   if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
       is_button_key(static_cast<QKeyEvent*>(event)->key())) {
-    for (CBitmapBtn* b : buttons_)
-      if (b == watched) {
-        event->accept();
-        return true;
-      }
+    bool discarded = watched == macros_ || watched == events_;
+    for (CBitmapBtn* b : buttons_) discarded = discarded || b == watched;
+    if (discarded) {
+      event->accept();
+      return true;
+    }
   }
   return CSkinDialog::eventFilter(watched, event);
 }

@@ -20,6 +20,7 @@
 #include "common/macro_sync.h"
 #include "common/product.h"
 #include "common/settings_files.h"
+#include "option/logic/light_rules.h"
 #include "option/logic/text_layout.h"
 #include "option/message_dialogs.h"
 #include "option/option_log.h"
@@ -183,7 +184,10 @@ class COptionDlg::StartSteps final : public DialogStartSteps {
 
   void build_skin() override { d_.build_skin(); }
 
-  void fill_pages() override { d_.show_page(PageId::buttons); }
+  void fill_pages() override {
+    d_.show_page(PageId::buttons);
+    d_.refresh_unmade_pages();
+  }
 
   void load_texts() override { d_.load_texts(); }
 
@@ -236,6 +240,13 @@ COptionDlg::COptionDlg(Setup setup)
       skin_(SkinFolder::skins_path(setup_.program_folder)),
       applied_(std::make_unique<SettingsRecord>()),
       working_(std::make_unique<SettingsRecord>()),
+      light_model_(std::make_unique<LightPageModel>(
+          [this] { return current_profile(*working_); },
+          [this](std::function<void()> task) {
+            // The picker's report arrives after what caused it, and never
+            // after the window has gone.
+            QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+          })),
       pointer_store_(setup_.registry_file.empty() ? registry_file_path() : setup_.registry_file),
       apply_steps_(std::make_unique<ApplyStepsImpl>(*this)),
       wait_(setup_.apply_wait_ms) {
@@ -455,8 +466,8 @@ void COptionDlg::check_link() {
   update(r.isEmpty() ? box_rect(layout::kFirmwareVersion) : r);
 }
 
-void COptionDlg::set_firmware_text(int version) {
-  firmware_text_ = platform::to_qstring(firmware_version_text(version));
+void COptionDlg::set_firmware_text(std::u16string_view text) {
+  firmware_text_ = platform::to_qstring(text);
   QRect r = placement(kMainFirmware);
   update(r.isEmpty() ? box_rect(layout::kFirmwareVersion) : r);
 }
@@ -492,6 +503,14 @@ void COptionDlg::show_page(PageId id) {
 void COptionDlg::refresh_pages() {
   for (PageHandle& h : pages_)
     if (h.page) h.page->refresh();
+  refresh_unmade_pages();
+}
+
+void COptionDlg::refresh_unmade_pages() {
+  // The lighting page's refresh brings LightColor in line with the palette
+  // entry (the picker's round trip): what Apply sends must not depend on
+  // whether the page was ever opened. The other pages' refreshes only show.
+  if (!page(PageId::lighting)) light_model_->refresh();
 }
 
 // ---- buttons ------------------------------------------------------------------
@@ -710,7 +729,7 @@ std::intptr_t COptionDlg::window_proc(const platform::WindowMessage& m) {
   ++messages_handled_;
   switch (m.msg) {
     case WM_OPT_FIRMWARE_RELOAD:
-      set_firmware_text(mt::read_firmware_version(setup_.settings_folder));
+      set_firmware_text(firmware_reload_text(mt::read_firmware_version(setup_.settings_folder)));
       [[fallthrough]];
     case WM_OPT_PROFILE_CHANGED:
       // Without a block to copy, Monitor's files hold what it announced.

@@ -69,6 +69,7 @@ namespace mt {
 
 class CBitmapBtn;
 class CRgnButton;
+class LightPageModel;
 
 // The main window's placements by their key in skin_main.ini.
 enum MainKey : int {
@@ -169,6 +170,7 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   DialogRunner& dialogs() override { return *dialogs_; }
   FileChooser& files() override { return *files_; }
   platform::PointerSystem* pointer_system() override;
+  LightPageModel* light_model() override { return light_model_.get(); }
   void apply(int flag) override;
   void refresh_pages() override;
   void import_profile() override;
@@ -239,7 +241,9 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   void build_skin();
   void load_state_pictures();
   void load_texts();
-  void set_firmware_text(int version);
+  // The rules of pages not made yet whose refresh writes into the record.
+  void refresh_unmade_pages();
+  void set_firmware_text(std::u16string_view text);
   void begin_wait();
   void end_wait();
   void poll_wait();
@@ -258,6 +262,7 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   std::unique_ptr<SettingsRecord> applied_;
   std::unique_ptr<SettingsRecord> working_;
   std::vector<MacroRecord> library_;
+  std::unique_ptr<LightPageModel> light_model_;
   SharedRecordBlock shared_;
   PointerSettingsStore pointer_store_;
   std::unique_ptr<platform::PointerSystem> own_pointer_;

@@ -32,6 +32,7 @@ namespace mt {
 struct SettingsRecord;
 struct MacroRecord;
 class LanguageModule;
+class LightPageModel;
 class SkinFolder;
 
 // Runs a modal dialog to its end and returns its result: 1 (OK) or 2
@@ -97,6 +98,12 @@ class OptionHost {
   virtual FileChooser& files() = 0;
   // The desktop's pointer settings; nullptr where there is no desktop.
   virtual platform::PointerSystem* pointer_system() = 0;
+
+  // The lighting page's rules, kept by the main window for its whole run: a
+  // refresh rewrites LightColor through the picker's round trip, and that
+  // must happen whether or not the page has been made. nullptr: this host
+  // keeps none, and the page keeps its own.
+  virtual LightPageModel* light_model() { return nullptr; }
 
   // Operations of the main window the pages call.
   virtual void apply(int flag) = 0;  // 1 after a restore of defaults, else 0

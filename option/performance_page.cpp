@@ -331,7 +331,11 @@ void CDlgPagePerfer::set_double_click_marker(int value) { double_click_test_->se
 
 void CDlgPagePerfer::set_system_double_click_time(int ms) {
   if (platform::PointerSystem* system = host_.pointer_system()) system->set_double_click_time(ms);
-  // This program's own double clicks follow too: the test area tries the time.
+  set_test_double_click_time(ms);
+}
+
+void CDlgPagePerfer::set_test_double_click_time(int ms) {
+  // The test area takes this program's own double clicks.
   QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms);
 }
 

@@ -8,7 +8,8 @@
 // Changes go into the working record's current profile at once; only the
 // double-click time also reaches the desktop at once (host.pointer_system(),
 // and this program's own double-click interval, so the test area answers to
-// the new time).
+// the new time). A refresh sets only this program's interval, to the
+// profile's time: the test area tries what the page shows.
 //
 // Skin: "skin_sens.ini", section BUTTONINFO, shape "middle_mask.bmp",
 // pictures "Basic_Settings_normal/over/down/disable.jpg", level-button shapes
@@ -126,6 +127,7 @@ class CDlgPagePerfer : public CSkinPanel, public OptionPage, private PerfPageVie
   void move_double_click_slider(int position) override;
   void set_double_click_marker(int value) override;
   void set_system_double_click_time(int ms) override;
+  void set_test_double_click_time(int ms) override;
   void move_scroll_slider(int lines) override;
   void set_scroll_spin(int lines) override;
   void redraw_scroll_picture() override;

@@ -223,9 +223,11 @@ void paint_swatch(Canvas& c, const Control& k, State s) {
   const QRectF b = body_of(k.rect);
   const QPainterPath frame = rounded(b, 7);
   paint_body(c, frame, s);
-  // The colour itself, exactly, in a well inside the frame.
-  QRectF well = b.adjusted(5, 5, -5, -5).translated(press_offset(s));
-  const QPainterPath w = rounded(well, 4);
+  // The colour in a well inside the frame, where the page paints it again
+  // exactly (this picture is a JPEG).
+  const double shift = s == State::down ? mt::layout::kSwatchWellPressShift : 0;
+  QRectF well = inset(k.rect, mt::layout::kSwatchWellInset).translated(shift, shift);
+  const QPainterPath w = rounded(well, mt::layout::kSwatchWellRadius);
   p.fillPath(w.translated(0, -1), QColor(0, 0, 0, 170));
   p.fillPath(w, k.colour);
   if (s == State::down) {

@@ -21,8 +21,29 @@ int32_t with_color_byte(int32_t light_color, int channel, int value) {
   return static_cast<int32_t>(c);
 }
 
+namespace {
+
+// What a model without a page draws: nothing.
+class NoLightPage final : public LightPageView {
+ public:
+  void select_brightness(int) override {}
+  void select_light_mode(int) override {}
+  void select_color_source(int) override {}
+  void select_palette(int) override {}
+  void show_numbers(int, int, int) override {}
+  void move_effect_slider(int) override {}
+  void redraw_well() override {}
+};
+
+}  // namespace
+
 LightPageModel::LightPageModel(LightPageView& view, ProfileSource profile, Post post)
-    : view_(view), profile_(std::move(profile)), post_(std::move(post)) {
+    : LightPageModel(std::move(profile), std::move(post)) {
+  view_ = &view;
+}
+
+LightPageModel::LightPageModel(ProfileSource profile, Post post)
+    : profile_(std::move(profile)), post_(std::move(post)) {
   field_.set_control_id(kColorFieldId);
   slider_.set_control_id(kColorSliderId);
   link_color_picker(field_, slider_, well_);
@@ -34,25 +55,30 @@ LightPageModel::LightPageModel(LightPageView& view, ProfileSource profile, Post 
   slider_.set_mode(kModeHue | kSliderReversed);
 }
 
+LightPageView& LightPageModel::view() {
+  static NoLightPage none;
+  return view_ ? *view_ : none;
+}
+
 void LightPageModel::on_brightness(int index) {
   ProfileRecord* p = profile_();
   if (!p) return;
   p->Brightness = index;
-  view_.select_brightness(index);
+  view().select_brightness(index);
 }
 
 void LightPageModel::on_light_mode(int index) {
   ProfileRecord* p = profile_();
   if (!p) return;
   p->LightSwitch = index;
-  view_.select_light_mode(index);
+  view().select_light_mode(index);
 }
 
 void LightPageModel::on_color_source(int index) {
   ProfileRecord* p = profile_();
   if (!p) return;
   p->LightType = index;
-  view_.select_color_source(index);
+  view().select_color_source(index);
   display_shown_color();
 }
 
@@ -60,7 +86,7 @@ void LightPageModel::on_palette(int index) {
   ProfileRecord* p = profile_();
   if (!p) return;
   p->ColorOptions = index;
-  view_.select_palette(index);
+  view().select_palette(index);
   display_shown_color();
 }
 
@@ -82,14 +108,14 @@ void LightPageModel::on_slider_changed(int id, int value) {
 void LightPageModel::refresh() {
   ProfileRecord* p = profile_();
   if (!p) return;
-  view_.select_brightness(p->Brightness);
-  view_.select_light_mode(p->LightSwitch);
-  view_.select_color_source(p->LightType);
-  view_.select_palette(p->ColorOptions);
+  view().select_brightness(p->Brightness);
+  view().select_light_mode(p->LightSwitch);
+  view().select_color_source(p->LightType);
+  view().select_palette(p->ColorOptions);
   const ColorRef stored = static_cast<ColorRef>(p->LightColor);
-  view_.show_numbers(red_of(stored), green_of(stored), blue_of(stored));
-  view_.move_effect_slider(p->LightEffectSwitch1);
-  view_.redraw_well();
+  view().show_numbers(red_of(stored), green_of(stored), blue_of(stored));
+  view().move_effect_slider(p->LightEffectSwitch1);
+  view().redraw_well();
   display_shown_color();
 }
 
@@ -97,7 +123,7 @@ void LightPageModel::display_shown_color() {
   ProfileRecord* p = profile_();
   if (!p) return;
   const ColorRef shown = shown_color(*p);
-  view_.show_numbers(red_of(shown), green_of(shown), blue_of(shown));
+  view().show_numbers(red_of(shown), green_of(shown), blue_of(shown));
   // The free colour is LightColor itself: a report of it could only round it.
   showing_free_color_ = !(p->LightType == kLightTypePalette && palette_color(p->ColorOptions));
   field_.set_color(shown);
@@ -110,7 +136,7 @@ void LightPageModel::deliver_report(bool echo) {
   if (!p) return;
   const ColorRef c = well_.color();
   p->LightColor = static_cast<int32_t>(c);
-  view_.show_numbers(red_of(c), green_of(c), blue_of(c));
+  view().show_numbers(red_of(c), green_of(c), blue_of(c));
 }
 
 }  // namespace mt

@@ -1,12 +1,16 @@
 // The lighting page's rules: which field of the current profile each control
 // writes, the palette, the colour the page shows, and the colour picker in
-// the page's setup. CDlgPagePerLight owns one LightPageModel, forwards its
-// button clicks and control messages to it and draws what the view calls ask.
+// the page's setup. The main window keeps one LightPageModel for its whole
+// run: a refresh brings LightColor in line with the palette entry (the
+// picker's round trip) whether or not the lighting page has been made, so
+// what Apply sends never depends on which tabs were opened. CDlgPagePerLight
+// shows the model while it exists (set_view), forwards its button clicks and
+// control messages to it and draws what the view calls ask.
 //
-//   struct Page : LightPageView { ... };            // draws groups, numbers, slider, well
-//   LightPageModel model(page, [&] { return current_profile(host.working()); },
+//   LightPageModel model([&] { return current_profile(host.working()); },
 //                        [&](auto task) { QMetaObject::invokeMethod(this, task, Qt::QueuedConnection); });
-//   model.refresh();                                // shows the profile, moves the picker
+//   model.refresh();                                // no page yet: the picker moves all the same
+//   model.set_view(&page);                          // draws groups, numbers, slider, well
 //   model.on_palette(14);                           // blue: the picker moves and reports later
 //   field_widget.mousePressEvent -> model.field().press(...)
 #pragma once
@@ -84,10 +88,15 @@ class LightPageModel {
 
   // Links the picker (field 100, slider 101, well 102), puts the field into
   // the hue mode at (0, 0, 0) with maxima 1000 and the slider into the hue
-  // mode reversed.
+  // mode reversed. Without a view the rules run and nothing is drawn.
+  LightPageModel(ProfileSource profile, Post post);
   LightPageModel(LightPageView& view, ProfileSource profile, Post post);
   LightPageModel(const LightPageModel&) = delete;
   LightPageModel& operator=(const LightPageModel&) = delete;
+
+  // The page that draws the model, or nullptr while there is none. A page
+  // takes itself away before it goes.
+  void set_view(LightPageView* view) { view_ = view; }
 
   ColorFieldModel& field() { return field_; }
   ColorSliderModel& slider() { return slider_; }
@@ -121,8 +130,9 @@ class LightPageModel {
   // not written back: the picker's rounding would otherwise move the stored
   // colour a little on every refresh.
   void deliver_report(bool echo);
+  LightPageView& view();
 
-  LightPageView& view_;
+  LightPageView* view_ = nullptr;
   ProfileSource profile_;
   Post post_;
   ColorFieldModel field_;

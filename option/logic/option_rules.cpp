@@ -52,8 +52,8 @@ int system_language(const EnvironmentLookup& lookup) {
   return language_from_locale(get("LC_ALL"), get("LC_MESSAGES"), get("LANG"));
 }
 
-std::u16string firmware_version_text(int version) {
-  if (version < 100 || version > 500) return u"N/A";
+std::u16string firmware_reload_text(int version) {
+  if (version < 100) return u"N/A";
   std::u16string digits = platform::to_u16(version);
   return digits.substr(0, 1) + u"." + digits.substr(1);
 }
@@ -70,6 +70,11 @@ LinkTexts link_texts(LinkState state) {
     case LinkState::no_monitor: return {kTextNoMonitorStatus, kTextNoMonitorShort};
     default: return {};
   }
+}
+
+std::u16string firmware_version_text(int version) {
+  if (version > 500) return u"N/A";
+  return firmware_reload_text(version);
 }
 
 void clear_apply_flags(SettingsRecord& record) {

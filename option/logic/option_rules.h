@@ -58,9 +58,12 @@ int system_language(const EnvironmentLookup& lookup = {});
 
 // ---- firmware version ----------------------------------------------------------
 
-// 100..500 as its digits with a point after the first ("1.05" for 105);
-// anything else "N/A".
+// At the start: 100..500 as its digits with a point after the first ("1.05"
+// for 105); anything else "N/A".
 std::u16string firmware_version_text(int version);
+// When Monitor asks for the version to be read again (1254): every value of
+// 100 and above the same way (1000 shows as "1.000"); below 100 "N/A".
+std::u16string firmware_reload_text(int version);
 
 // ---- the link to the mouse -----------------------------------------------------
 

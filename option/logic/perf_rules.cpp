@@ -27,8 +27,7 @@ void cpi_slider_changed(ProfileRecord& p, const Axis& own, const Axis& other, in
   if (p.AMCpiFlag == 0) {
     // Without a current level there is no level to write.
     if (!valid_step(p.CpiStep)) return;
-    // A level holds an index the dial and the mouse know.
-    v = std::clamp(v, kCpiSpinMin, kCpiSpinMax);
+    v = cpi_level_of_slider(value);
     (p.*own.levels)[p.CpiStep] = v;
     if (linked) (p.*other.levels)[p.CpiStep] = v;
     level_x_changed = linked || own.levels == kAxisX.levels;
@@ -81,6 +80,13 @@ SliderRange cpi_slider_range(const ProfileRecord& p) {
   return {kCpiSliderMin, p.AMCpiFlag == 0 ? kCpiLevelSliderMax : kCpiSliderMax};
 }
 
+int cpi_level_of_slider(int value) {
+  // A level holds an index the dial and the mouse know, whatever is sent.
+  const int64_t span = int64_t{kCpiLevelSliderMax} - kCpiSliderMin + 1;
+  const int64_t at = std::clamp(value, kCpiSliderMin, kCpiLevelSliderMax) - kCpiSliderMin;
+  return kCpiSpinMin + static_cast<int>(at * (kCpiSpinMax - kCpiSpinMin + 1) / span);
+}
+
 std::optional<int> cpi_slider_value(const ProfileRecord& p, int id) {
   if (id != kCpiXSlider && id != kCpiYSlider) return std::nullopt;
   const bool x = id == kCpiXSlider;
@@ -98,7 +104,7 @@ std::optional<int> cpi_slider_value(const ProfileRecord& p, int id) {
 }
 
 bool scroll_slider_enabled(const ProfileRecord& p) { return p.ScrollWheelFlag == 0; }
-bool scroll_spin_enabled(const ProfileRecord& p) { return p.ScrollWheelFlag == 0 && p.SCrollSpinFlag != 0; }
+bool scroll_spin_enabled_on_refresh(const ProfileRecord& p) { return p.SCrollSpinFlag != 0; }
 
 std::string speed_picture_file(std::string_view prefix, int number) {
   char digits[16];
@@ -177,7 +183,8 @@ bool on_spin_changed(ProfileRecord& p, int id, int value, PerfPageView& view) {
 
 void on_scroll_mode(ProfileRecord& p, int flag, PerfPageView& view) {
   p.ScrollWheelFlag = flag;
-  view.show_scroll_mode(flag, scroll_slider_enabled(p), scroll_spin_enabled(p));
+  // Picked by the user, the mode alone enables both scroll controls.
+  view.show_scroll_mode(flag, scroll_slider_enabled(p), scroll_slider_enabled(p));
 }
 
 void on_acceleration(ProfileRecord& p, bool on, PerfPageView& view) {
@@ -193,13 +200,17 @@ void on_polling_rate(ProfileRecord& p, int j, PerfPageView& view) {
 
 void refresh_performance(const ProfileRecord& p, PerfPageView& view) {
   view.show_xy_synchronous(p.XYSynchronous);
-  view.show_scroll_mode(p.ScrollWheelFlag, scroll_slider_enabled(p), scroll_spin_enabled(p));
+  view.show_scroll_mode(p.ScrollWheelFlag, scroll_slider_enabled(p), scroll_spin_enabled_on_refresh(p));
   view.move_scroll_slider(p.ScrollWheelSpeed);
   view.set_scroll_spin(p.ScrollWheelSpeed);
   view.move_pointer_slider(position_of_mouse_speed(p.MouseSpeed));
   view.show_acceleration(p.AccelerationFlag != 0);
   view.move_double_click_slider(double_click_position(p.DbleClickSpeed));
   view.set_double_click_marker(double_click_marker(p.DbleClickSpeed));
+  // The test area tries the profile's time, as it does after a slider move;
+  // a stored time the slider cannot show is tried as the slider shows it.
+  view.set_test_double_click_time(std::clamp(p.DbleClickSpeed, double_click_of_position(kDoubleClickMax),
+                                              double_click_of_position(kDoubleClickMin)));
   view.select_polling_rate(p.PollingRate);
   // The level button, as a click on it would, minus the store.
   view.select_level(p.CpiStep);

@@ -11,6 +11,7 @@
 //   refresh_performance(*profile, page);
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +55,12 @@ int position_of_mouse_speed(int speed);
 // shown back as 900 - DbleClickSpeed. The test marker shows that position
 // when it lies in 0..700, otherwise 0.
 constexpr int double_click_of_position(int position) { return 900 - position; }
-constexpr int double_click_position(int ms) { return 900 - ms; }
+// Any stored time has a position (a damaged file's most negative time must
+// not overflow): the control limits it to its range.
+constexpr int double_click_position(int ms) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  return ms < 900 - kMax ? kMax : 900 - ms;
+}
 int double_click_marker(int ms);
 
 // The dial's value: CpiLevel_X of the current level when CpiStep is 0..4 and
@@ -71,15 +77,21 @@ struct SliderRange {
   friend bool operator==(const SliderRange&, const SliderRange&) = default;
 };
 SliderRange cpi_slider_range(const ProfileRecord& profile);
+// The level index (1..12) a level-mode slider value stands for: the range
+// 10000..120000 is cut into twelve equal shares, one per level, so every
+// level is as easy to hit as the next; the value 10000 x k of a stored level
+// k lies in k's share.
+int cpi_level_of_slider(int value);
 // Where the X (201) or Y (202) slider shows what is stored: 10000 x the
 // current level's index (AMCpiFlag 0) or 10000 x AMCpi_X/Y. Nothing for a
 // level mode without a current level, or another id.
 std::optional<int> cpi_slider_value(const ProfileRecord& profile, int id);
 
-// The scroll control and spin are enabled in lines mode only (ScrollWheelFlag
-// 0); the spin also needs SCrollSpinFlag.
+// The scroll slider is enabled in lines mode only (ScrollWheelFlag 0). The
+// scroll spin follows the mode when the user picks it; a refresh enables it
+// by SCrollSpinFlag alone, after the mode.
 bool scroll_slider_enabled(const ProfileRecord& profile);
-bool scroll_spin_enabled(const ProfileRecord& profile);
+bool scroll_spin_enabled_on_refresh(const ProfileRecord& profile);
 
 // The two picture sets: "z00.jpg".."z10.jpg" for the scroll speeds 1..11,
 // "zhizhen00.jpg".."zhizhen10.jpg" for the pointer-speed positions 1..11.
@@ -111,6 +123,9 @@ class PerfPageView {
   virtual void set_double_click_marker(int value) = 0;
   // The system's double-click time, at once (the test marker uses it).
   virtual void set_system_double_click_time(int ms) = 0;
+  // The time the double-click test area tries (this program's own double
+  // clicks), without touching the system's.
+  virtual void set_test_double_click_time(int ms) = 0;
   virtual void move_scroll_slider(int lines) = 0;
   virtual void set_scroll_spin(int lines) = 0;
   virtual void redraw_scroll_picture() = 0;
@@ -139,8 +154,9 @@ void on_level_button(ProfileRecord& profile, int i, PerfPageView& view);
 void on_dial_click(ProfileRecord& profile, int k, PerfPageView& view);
 // Message 1094 (wParam value, lParam id). False for an id the page does not
 // handle (nothing changes).
-//   201/202: v = value / 10000 into CpiLevel_X/Y[CpiStep] (AMCpiFlag 0, v
-//            kept within 1..12) or AMCpi_X/Y (AMCpiFlag set); while
+//   201/202: the level of the value's share (cpi_level_of_slider) into
+//            CpiLevel_X/Y[CpiStep] (AMCpiFlag 0), or v = value / 10000 into
+//            AMCpi_X/Y (AMCpiFlag set); while
 //            XYSynchronous is 0 the other axis takes v too and its slider
 //            moves to value. When that changed CpiLevel_X, the spin shows it
 //            and the dial is redrawn.
@@ -160,8 +176,9 @@ void on_polling_rate(ProfileRecord& profile, int j, PerfPageView& view);
 
 // Shows the profile, in this order: the XYSynchronous indicator; the scroll
 // mode and the enabling of the scroll controls; the scroll slider and spin;
-// the pointer-speed slider; the acceleration toggle; the double-click slider
-// and marker; the rate button and the level button (with the level's CPI in
+// the pointer-speed slider; the acceleration toggle; the double-click slider,
+// marker and the test area's time (200..900 ms: the time the slider shows);
+// the rate button and the level button (with the level's CPI in
 // the spin and the dial redrawn); the X and Y CPI sliders' range and their
 // stored values; the two gauges.
 void refresh_performance(const ProfileRecord& profile, PerfPageView& view);

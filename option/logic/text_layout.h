@@ -106,6 +106,14 @@ inline constexpr Box kLightingCaption[8] = {
     {24, 62, 290, 86},     // 208 effect speed (red), over its slider
 };
 constexpr const Box& lighting_caption(int text_id) { return kLightingCaption[text_id - 201]; }
+// The palette buttons' colour wells, which the page paints itself over the
+// skin (a JPEG page picture cannot hold a colour exactly): the button's
+// rectangle inset by kSwatchWellInset, corners rounded by kSwatchWellRadius,
+// moved kSwatchWellPressShift right and down in the down cut (a pressed or
+// chosen button). The skin draws its wells there too.
+inline constexpr double kSwatchWellInset = 8.5;
+inline constexpr double kSwatchWellRadius = 4;
+inline constexpr int kSwatchWellPressShift = 1;
 
 // ---- Profile panel (720 x 470). Column headings 222-224, centred, 18 px.
 inline constexpr int kProfileHeadingPx = 18;

@@ -128,6 +128,7 @@ void CSpinWnd::set_range(int min, int max) {
 
 void CSpinWnd::set_value(int value) {
   value_ = std::clamp(value, min_, max_);
+  value_is_owners_ = value_ == value;
   show_value();
 }
 
@@ -148,8 +149,9 @@ void CSpinWnd::take_typed(const QString& text, bool settled) {
 }
 
 void CSpinWnd::change_by_user(int value) {
-  if (value == value_) return;
+  if (value == value_ && value_is_owners_) return;
   value_ = value;
+  value_is_owners_ = true;
   emit value_changed(value_, control_id_);
 }
 

@@ -11,7 +11,10 @@
 //   the range becomes its nearest end, a field without a number shows the
 //   value again.
 // Every change by the user sends value_changed(value, id) once; set_value()
-// from the program does not.
+// from the program does not. A value set from outside the range shows as
+// its nearest end, but the owner does not hold that end: the user's next
+// step, typed number or settled text is sent even when it equals the end
+// shown (a stored level of 0 would otherwise never take 1 by Down).
 //
 // CSpecialSpinWnd holds a sensitivity level code 1..12 and shows its CPI
 // ("250" ... "2000", "2500" ... "4000"). A typed CPI is taken when settled
@@ -89,6 +92,7 @@ class CSpinWnd : public QWidget {
   int max_ = 100;
   int step_ = 1;
   int value_ = 0;
+  bool value_is_owners_ = true;  // false after set_value() from outside the range
   bool hovered_ = false;
   SkinCuts cuts_;
   CBmpEdit* edit_;

@@ -143,6 +143,27 @@ TEST(LightingPage, PaletteColourReachesPickerFieldsAndLightColor) {
   }
 }
 
+// The skin's pictures are JPEG and off by a few steps: each palette button
+// paints its colour itself, exactly, chosen or not.
+TEST(LightingPage, PaletteButtonsShowTheirColoursExactly) {
+  LightFixture f;
+  f.p().LightType = kLightTypePalette;
+  QTest::mouseClick(f.page->palette_button(7), Qt::LeftButton);
+  const int in = static_cast<int>(layout::kSwatchWellInset) + 3;
+  for (int i = 0; i < kPaletteSize; ++i) {
+    SCOPED_TRACE(i);
+    CBitmapBtn* b = f.page->palette_button(i);
+    const ColorRef c = kLightPalette[i];
+    const QRgb want = qRgb(red_of(c), green_of(c), blue_of(c));
+    const QImage shot = b->grab().toImage();
+    EXPECT_EQ(shot.pixel(b->rect().center()), want);
+    EXPECT_EQ(shot.pixel(in, in), want);
+    EXPECT_EQ(shot.pixel(b->width() - in, b->height() - in), want);
+  }
+  // Around the well the skin's own cut still shows (the chosen one's down cut).
+  EXPECT_EQ(shown_at(*f.page->palette_button(7), QPoint(2, 2)), page_test::kDownColour);
+}
+
 TEST(LightingPage, PaletteColourAtThePickersPositionSendsNoReport) {
   LightFixture f;
   f.p().LightType = kLightTypePalette;

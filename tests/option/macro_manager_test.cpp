@@ -372,6 +372,29 @@ TEST_F(ManagerTest, SpaceEnterAndEscapePressNoButton) {
   EXPECT_EQ(host.library.size(), 1u);
 }
 
+// Space would select a list's caret row, a row the user never clicked, and
+// the next context command would act on it.
+TEST_F(ManagerTest, SpaceInTheListsSelectsNothing) {
+  host.library = {macro(u"Jump", {{44, 1}, {44, 2}, {4, 1}}), macro(u"Fire", {{4, 1}})};
+  open();
+  for (CListBoxEx* list : {m->event_list(), m->macro_list()}) {
+    SCOPED_TRACE(list->control_id());
+    list->select_row(0);
+    list->selectionModel()->setCurrentIndex(list->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->selected_row(), 0);
+  }
+  EXPECT_EQ(rows(m->event_list()), (QStringList{"Space", "Space", "A"}));
+  // A new macro's name being typed still takes its spaces.
+  click(CMacroManager::kNew);
+  QLineEdit* edit = editor_of(m->macro_list());
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, QStringLiteral("Big jump"));
+  EXPECT_EQ(edit->text(), QStringLiteral("Big jump"));
+}
+
 TEST(ManagerTexts, BlockUsageAndNoteFitInEveryLanguage) {
   // The longest block usage text: three lines with the largest numbers.
   for (const char* name : {"Lang_EN", "Lang_sc", "Lang_Ru", "Lang_It", "Lang_Sp"}) {

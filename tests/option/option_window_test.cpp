@@ -28,11 +28,14 @@
 #include "monitor_test_support.h"
 #include "option/game_profile_dlg.h"
 #include "option/home_dlg.h"
+#include "option/lighting_page.h"
+#include "option/logic/light_rules.h"
 #include "option/message_dialogs.h"
 #include "option/option_dlg.h"
 #include "option/option_log.h"
 #include "option/skin/bitmap_btn.h"
 #include "option/skin/ex_menu.h"
+#include "option/skin/spin_wnd.h"
 #include "platform/ini_file.h"
 #include "platform/named_objects.h"
 #include "platform/qt/qt_text.h"
@@ -164,6 +167,8 @@ std::unique_ptr<SettingsRecord> sample_record(const char16_t* tag) {
   for (int p = 0; p < kProfileCount; ++p) {
     platform::set_fixed_text(r->profiles[p].ProFileName, std::u16string(tag) + platform::to_u16(p));
     r->profiles[p].PollingRate = p % 4;
+    // A free colour: the lighting rules' refresh keeps it exactly.
+    r->profiles[p].LightType = 0;
     r->profiles[p].LightColor = 0x100 * (p + 1);
   }
   return r;
@@ -423,6 +428,13 @@ TEST_F(OptionWindow, FirmwareReloadRereadsTheVersionThenTakesTheBlock) {
   deliver(WM_OPT_FIRMWARE_RELOAD);
   EXPECT_EQ(dlg->firmware_text(), QStringLiteral("1.50"));
   EXPECT_EQ(platform::fixed_text(dlg->working().profiles[0].ProFileName), u"again0");
+  // Read again, every value of 100 and above shows; only the start stops at 500.
+  const std::pair<int, const char*> cases[] = {{501, "5.01"}, {1234, "1.234"}, {99, "N/A"}};
+  for (const auto& [version, shown] : cases) {
+    platform::ini_set_int(config_ini_path(settings.path()), u"Setting", u"FWVersion", version);
+    deliver(WM_OPT_FIRMWARE_RELOAD);
+    EXPECT_EQ(dlg->firmware_text(), QString::fromLatin1(shown)) << version;
+  }
 }
 
 TEST_F(OptionWindow, LevelChangeOnTheMouseKeepsTheLightingEdits) {
@@ -484,6 +496,60 @@ TEST_F(OptionWindow, MonitorsCloseEndsTheWindowAndTheEditsWithIt) {
   EXPECT_FALSE(platform::window_exists(OPTION_WINDOW_TITLE));
   EXPECT_EQ(block_record()->profiles[1].LightColor, r->profiles[1].LightColor);
   EXPECT_FALSE(std::filesystem::exists(config_ini_path(settings.path())));
+}
+
+// ---- what the mouse gets does not depend on the tabs opened --------------------
+
+// A palette colour reaches LightColor through the picker's round trip at the
+// start, after a profile change and after an import, with the lighting page
+// never made.
+TEST_F(OptionWindow, APaletteColourReachesTheMouseWithoutTheLightingPage) {
+  auto r = sample_record(u"files");
+  for (int p = 0; p < kProfileCount; ++p) {
+    r->profiles[p].LightType = kLightTypePalette;
+    r->profiles[p].ColorOptions = 14;  // blue
+  }
+  save_files(*r);
+  Peer monitor(MONITOR_WINDOW_TITLE);
+  start();
+  ASSERT_EQ(dlg->page(PageId::lighting), nullptr);
+  const int32_t blue = static_cast<int32_t>(make_rgb(0, 0, 255));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->working().profiles[1].LightColor == blue; }, 10000));
+  dlg->press(kMainApply);
+  ASSERT_TRUE(monitor.wait_for(WM_MON_APPLY_ALL));
+  EXPECT_EQ(files_record()->profiles[1].LightColor, blue);
+
+  // Monitor switched the profile: the new current profile's colour follows.
+  open_block(*r);
+  r->CurrentProfile = 3;
+  r->profiles[3].ColorOptions = 5;  // green
+  ASSERT_TRUE(block.publish(*r));
+  deliver(WM_OPT_PROFILE_CHANGED);
+  const int32_t green = static_cast<int32_t>(make_rgb(0, 255, 0));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->working().profiles[3].LightColor == green; }, 10000));
+
+  // An imported profile's colour too.
+  auto source = sample_record(u"import");
+  source->profiles[0].LightType = kLightTypePalette;
+  source->profiles[0].ColorOptions = 3;  // yellow
+  const std::string file = settings.path() + "yellow.gmp";
+  ASSERT_TRUE(write_profile_file(source->profiles[0], file));
+  files.answer(file);
+  dlg->import_profile();
+  const int32_t yellow = static_cast<int32_t>(make_rgb(255, 255, 0));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->working().profiles[3].LightColor == yellow; }, 10000));
+  EXPECT_EQ(dlg->page(PageId::lighting), nullptr);
+
+  // The page made now shows the picker where the rules left it, and its own
+  // refresh rewrites nothing.
+  dlg->working().profiles[3].LightColor = yellow ^ 0x01000000;  // byte 3 tells a rewrite
+  dlg->press(kMainTabLighting);
+  auto* light = static_cast<CDlgPagePerLight*>(dlg->page_widget(PageId::lighting));
+  ASSERT_NE(light, nullptr);
+  EXPECT_EQ(light->model().field().color(), make_rgb(255, 255, 0));
+  EXPECT_EQ(light->number_field(2)->value(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dlg->working().profiles[3].LightColor, yellow ^ 0x01000000);
 }
 
 // ---- Apply ------------------------------------------------------------------

@@ -211,6 +211,22 @@ TEST(PerformancePage, RateModeAndAccelerationButtons) {
   EXPECT_TRUE(f.page->scroll_slider()->isEnabled());
   EXPECT_TRUE(f.page->scroll_spin()->isEnabled());
   EXPECT_FALSE(f.page->scroll_mode_button(1)->selected());
+  // A click goes by the mode alone; a refresh enables the spin by
+  // SCrollSpinFlag alone.
+  f.p().SCrollSpinFlag = 0;
+  QTest::mouseClick(f.page->scroll_mode_button(1), Qt::LeftButton);
+  QTest::mouseClick(f.page->scroll_mode_button(0), Qt::LeftButton);
+  EXPECT_TRUE(f.page->scroll_spin()->isEnabled());
+  f.p().ScrollWheelFlag = 1;
+  f.p().SCrollSpinFlag = 1;
+  f.page->refresh();
+  EXPECT_FALSE(f.page->scroll_slider()->isEnabled());
+  EXPECT_TRUE(f.page->scroll_spin()->isEnabled());
+  f.p().ScrollWheelFlag = 0;
+  f.p().SCrollSpinFlag = 0;
+  f.page->refresh();
+  EXPECT_TRUE(f.page->scroll_slider()->isEnabled());
+  EXPECT_FALSE(f.page->scroll_spin()->isEnabled());
 
   const bool was = f.p().AccelerationFlag != 0;
   QTest::mouseClick(f.page->acceleration_button(), Qt::LeftButton);
@@ -267,6 +283,46 @@ TEST(PerformancePage, CpiSlidersEditTheLevelOrTheAMCpiPair) {
   EXPECT_EQ(f.p().CpiLevel_X[step], 2);
 }
 
+// Each level owns an even share of the level-mode slider: a click in the
+// middle of level k's share stores k, the last level as much as the first.
+TEST(PerformancePage, CpiSlidersGiveEveryLevelAnEvenShare) {
+  PerfFixture f;
+  const int step = f.p().CpiStep;
+  f.p().XYSynchronous = 1;
+  CClickHSlider* x = f.page->cpi_slider(kCpiXSlider);
+  const double share = (kCpiLevelSliderMax - kCpiSliderMin + 1) / 12.0;
+  for (int k : {12, 1, 11, 6, 2, 12}) {
+    const int middle = kCpiSliderMin + static_cast<int>((k - 0.5) * share);
+    QTest::mouseClick(x, Qt::LeftButton, {}, QPoint(x->position_of(middle), 13));
+    EXPECT_EQ(f.p().CpiLevel_X[step], k);
+  }
+}
+
+// A level the file left at 0 or -1 shows as the lowest CPI, and Down or a
+// typed CPI still stores a level.
+TEST(PerformancePage, ALevelOutsideTheTableDoesNotLockTheSpin) {
+  PerfFixture f;
+  const int step = f.p().CpiStep;
+  CSpecialSpinWnd* spin = f.page->cpi_spin();
+  QWidget* down = spin->childAt(spin->width() - 5, spin->height() - 4);
+  ASSERT_NE(down, nullptr);
+  for (int stored : {0, -1}) {
+    f.p().CpiLevel_X[step] = stored;
+    f.page->refresh();
+    EXPECT_EQ(spin->edit()->text(), QStringLiteral("250"));
+    QTest::mouseClick(down, Qt::LeftButton);
+    EXPECT_EQ(f.p().CpiLevel_X[step], 1) << stored;
+
+    f.p().CpiLevel_X[step] = stored;
+    f.page->refresh();
+    spin->edit()->setFocus();
+    spin->edit()->selectAll();
+    QTest::keyClicks(spin->edit(), QStringLiteral("250"));
+    QTest::keyRelease(spin->edit(), Qt::Key_Return);
+    EXPECT_EQ(f.p().CpiLevel_X[step], 1) << stored;
+  }
+}
+
 TEST(PerformancePage, DoubleClickTimeReachesTheDesktopAtOnce) {
   PerfFixture f;
   CClickHSlider* s = f.page->double_click_slider();
@@ -297,6 +353,15 @@ TEST(PerformancePage, DoubleClickTimeReachesTheDesktopAtOnce) {
   EXPECT_NE(shown_at(*test, middle), dark);
   QTest::mouseDClick(test, Qt::LeftButton, {}, middle);
   EXPECT_EQ(shown_at(*test, middle), dark);
+
+  // After a refresh (another profile) the test area tries that profile's
+  // time; the desktop's waits for Apply.
+  f.host.with_pointer_system = true;
+  f.p().DbleClickSpeed = 730;
+  f.page->refresh();
+  EXPECT_EQ(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 730);
+  EXPECT_EQ(test->value(), 170);
+  EXPECT_TRUE(f.host.pointer.calls.empty());
 }
 
 TEST(PerformancePage, RefreshShowsTheProfile) {

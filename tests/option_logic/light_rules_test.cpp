@@ -253,6 +253,41 @@ TEST(LightPage, RefreshesDoNotWalkTheFreeColour) {
   EXPECT_EQ(page.record.profiles[1].LightColor, static_cast<int32_t>(make_rgb(10, 10, 10)));
 }
 
+// The main window keeps the rules for its whole run: a refresh with no page
+// to draw still moves the picker, and its report still rewrites LightColor.
+TEST(LightPage, RulesWithoutAPageStillRewriteTheFreeColour) {
+  SettingsRecord record{};
+  set_factory_defaults(record);
+  std::deque<std::function<void()>> queue;
+  LightPageModel model([&] { return current_profile(record); },
+                       [&](std::function<void()> task) { queue.push_back(std::move(task)); });
+  ProfileRecord& p = record.profiles[record.CurrentProfile];
+  p.LightType = kLightTypePalette;
+  p.ColorOptions = 14;
+  p.LightColor = 0x7F112233;
+  model.refresh();
+  ASSERT_EQ(queue.size(), 1u);
+  queue.front()();
+  queue.clear();
+  EXPECT_EQ(p.LightColor, static_cast<int32_t>(make_rgb(0, 0, 255)));
+
+  // A page attached later draws the state the rules are in; its refresh
+  // finds the picker there already and sends no report.
+  RecordingView view;
+  model.set_view(&view);
+  model.refresh();
+  EXPECT_TRUE(queue.empty());
+  EXPECT_EQ(view.log.back(), "numbers 0,0,255");
+  // Gone again: the rules go on, nothing is drawn.
+  model.set_view(nullptr);
+  view.log.clear();
+  model.on_palette(5);
+  EXPECT_TRUE(view.log.empty());
+  ASSERT_EQ(queue.size(), 1u);
+  queue.front()();
+  EXPECT_EQ(p.LightColor, static_cast<int32_t>(make_rgb(0, 255, 0)));
+}
+
 TEST(LightPage, NoCurrentProfileChangesNothing) {
   LightPage page;
   SettingsRecord before = page.record;

@@ -35,6 +35,13 @@ TEST(OptionRules, FirmwareVersionText) {
       {99, u"N/A"},   {501, u"N/A"},  {0, u"N/A"},    {-1, u"N/A"},   {1000, u"N/A"},
   };
   for (const auto& [v, text] : cases) EXPECT_EQ(firmware_version_text(v), text) << v;
+  // Read again on Monitor's word (1254): no upper limit.
+  const std::pair<int, std::u16string> reloaded[] = {
+      {105, u"1.05"}, {100, u"1.00"},        {501, u"5.01"},          {999, u"9.99"},
+      {1000, u"1.000"}, {2147483647, u"2.147483647"}, {99, u"N/A"}, {0, u"N/A"},
+      {-1, u"N/A"},   {-2147483647 - 1, u"N/A"},
+  };
+  for (const auto& [v, text] : reloaded) EXPECT_EQ(firmware_reload_text(v), text) << v;
 }
 
 TEST(OptionRules, LinkStateFromMonitorAndItsDeviceValue) {

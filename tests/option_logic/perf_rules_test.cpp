@@ -25,8 +25,13 @@ TEST(PerfMappings, DoubleClick) {
   EXPECT_EQ(double_click_of_position(0), 900);
   EXPECT_EQ(double_click_of_position(700), 200);
   EXPECT_EQ(double_click_position(500), 400);
-  const int marker[][2] = {{200, 700}, {900, 0}, {500, 400}, {901, 0}, {199, 0}, {-1, 0}, {1600, 0}};
+  const int marker[][2] = {{200, 700}, {900, 0}, {500, 400}, {901, 0}, {199, 0}, {-1, 0}, {1600, 0},
+                           {-2147483647 - 1, 0}};
   for (const auto& c : marker) EXPECT_EQ(double_click_marker(c[0]), c[1]) << c[0];
+  // A damaged file's extreme times still have a position, past the right end.
+  EXPECT_EQ(double_click_position(-2147483647 - 1), 2147483647);
+  EXPECT_EQ(double_click_position(-2147482747), 2147483647);
+  EXPECT_EQ(double_click_position(2147483647), 900 - 2147483647);
 }
 
 TEST(PerfMappings, Pictures) {
@@ -71,6 +76,7 @@ struct RecordingView : PerfPageView {
   void move_double_click_slider(int p) override { add("double-click slider", p); }
   void set_double_click_marker(int v) override { add("marker", v); }
   void set_system_double_click_time(int ms) override { add("system double-click", ms); }
+  void set_test_double_click_time(int ms) override { add("test double-click", ms); }
   void move_scroll_slider(int l) override { add("scroll slider", l); }
   void set_scroll_spin(int l) override { add("scroll spin", l); }
   void redraw_scroll_picture() override { log.push_back("scroll picture"); }
@@ -127,12 +133,13 @@ TEST(PerfPage, CpiSliderRouting) {
     int level_x, level_y, am_x, am_y;  // level 2 and the AMCpi pair afterwards
     Log log;
   } cases[] = {
-      {0, 0, kCpiXSlider, 95000, 9, 9, 20, 20, {"y slider 95000", "cpi spin 9", "dial"}},
-      {0, 1, kCpiXSlider, 95000, 9, 8, 20, 20, {"cpi spin 9", "dial"}},
-      {0, 2, kCpiXSlider, 95000, 9, 8, 20, 20, {"cpi spin 9", "dial"}},  // any value but 0 unlinks
+      {0, 0, kCpiXSlider, 95000, 10, 10, 20, 20, {"y slider 95000", "cpi spin 10", "dial"}},
+      {0, 1, kCpiXSlider, 95000, 10, 8, 20, 20, {"cpi spin 10", "dial"}},
+      {0, 2, kCpiXSlider, 95000, 10, 8, 20, 20, {"cpi spin 10", "dial"}},  // any value but 0 unlinks
       {0, 0, kCpiYSlider, 30000, 3, 3, 20, 20, {"x slider 30000", "cpi spin 3", "dial"}},
       {0, 1, kCpiYSlider, 30000, 8, 3, 20, 20, {}},  // the dial shows X only
-      {0, 0, kCpiXSlider, 19999, 1, 1, 20, 20, {"y slider 19999", "cpi spin 1", "dial"}},  // integer division
+      {0, 0, kCpiXSlider, 19166, 1, 1, 20, 20, {"y slider 19166", "cpi spin 1", "dial"}},  // level 1's share
+      {0, 0, kCpiXSlider, 19167, 2, 2, 20, 20, {"y slider 19167", "cpi spin 2", "dial"}},  // level 2's
       // A level only ever holds an index 1..12, whatever the slider sends.
       {0, 1, kCpiXSlider, 1000000, 12, 8, 20, 20, {"cpi spin 12", "dial"}},
       {0, 1, kCpiYSlider, 9999, 8, 1, 20, 20, {}},
@@ -221,16 +228,30 @@ TEST(PerfPage, OtherSlidersAndSpins) {
   EXPECT_TRUE(view.log.empty());
 }
 
+// Picked by the user, the scroll mode alone enables the slider and the spin;
+// a refresh applies the mode, then enables the spin by SCrollSpinFlag alone.
 TEST(PerfPage, ScrollModeEnablesTheScrollControls) {
-  ProfileRecord p = factory_profile();
-  RecordingView view;
-  on_scroll_mode(p, 1, view);
-  EXPECT_EQ(p.ScrollWheelFlag, 1);
-  on_scroll_mode(p, 0, view);
-  EXPECT_EQ(p.ScrollWheelFlag, 0);
-  p.SCrollSpinFlag = 0;
-  on_scroll_mode(p, 0, view);
-  EXPECT_EQ(view.take(), (Log{"scroll mode 1", "scroll mode 0 slider spin", "scroll mode 0 slider"}));
+  struct Case {
+    int mode, spin_flag;
+    const char *clicked, *refreshed;
+  } cases[] = {
+      {0, 1, "scroll mode 0 slider spin", "scroll mode 0 slider spin"},
+      {0, 0, "scroll mode 0 slider spin", "scroll mode 0 slider"},
+      {1, 1, "scroll mode 1", "scroll mode 1 spin"},
+      {1, 0, "scroll mode 1", "scroll mode 1"},
+      {1, -7, "scroll mode 1", "scroll mode 1 spin"},  // any value but 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ScrollWheelFlag " << c.mode << " SCrollSpinFlag " << c.spin_flag);
+    ProfileRecord p = factory_profile();
+    p.SCrollSpinFlag = c.spin_flag;
+    RecordingView view;
+    on_scroll_mode(p, c.mode, view);
+    EXPECT_EQ(p.ScrollWheelFlag, c.mode);
+    EXPECT_EQ(view.take(), Log{c.clicked});
+    refresh_performance(p, view);
+    EXPECT_EQ(view.log.at(1), c.refreshed);
+  }
 }
 
 TEST(PerfPage, AccelerationAndRate) {
@@ -263,13 +284,14 @@ TEST(PerfPage, RefreshOrder) {
   refresh_performance(p, view);
   EXPECT_EQ(view.log, (Log{
                           "xy 1",
-                          "scroll mode 1",  // page mode: slider and spin disabled
+                          "scroll mode 1 spin",  // page mode: the slider off, the spin by SCrollSpinFlag
                           "scroll slider 5",
                           "scroll spin 5",
                           "pointer slider 5",
                           "acceleration 1",
                           "double-click slider 550",
                           "marker 550",
+                          "test double-click 350",
                           "rate 3",
                           "level 4",
                           "cpi spin 12",
@@ -326,6 +348,44 @@ TEST(PerfMappings, CpiSliders) {
   }
 }
 
+// The double-click test area tries the profile's time after every refresh
+// (a profile switch), not only after a slider move.
+TEST(PerfPage, RefreshSetsTheTestAreasTime) {
+  const int cases[][2] = {{200, 200}, {900, 900}, {433, 433}, {199, 200}, {901, 900},
+                          {0, 200},   {-2147483647 - 1, 200}, {2147483647, 900}};
+  for (const auto& c : cases) {
+    ProfileRecord p = factory_profile();
+    p.DbleClickSpeed = c[0];
+    RecordingView view;
+    refresh_performance(p, view);
+    const std::string want = "test double-click " + std::to_string(c[1]);
+    EXPECT_NE(std::find(view.log.begin(), view.log.end(), want), view.log.end()) << c[0];
+    // The system's own time waits for Apply.
+    for (const auto& line : view.log) EXPECT_NE(line.rfind("system", 0), 0u) << line;
+  }
+}
+
+// Every level owns one twelfth of the level-mode slider's range, so the last
+// level is as easy to hit as the first; what the sliders show for a stored
+// level lies in that level's share.
+TEST(PerfMappings, CpiLevelSharesAreEven) {
+  int count[13] = {};
+  int previous = 1;
+  for (int v = kCpiSliderMin; v <= kCpiLevelSliderMax; ++v) {
+    const int k = cpi_level_of_slider(v);
+    ASSERT_TRUE(k == previous || k == previous + 1) << v;
+    previous = k;
+    ++count[k];
+  }
+  for (int k = 1; k <= 12; ++k) {
+    EXPECT_GE(count[k], (kCpiLevelSliderMax - kCpiSliderMin + 1) / 12) << k;
+    EXPECT_LE(count[k], (kCpiLevelSliderMax - kCpiSliderMin + 1) / 12 + 1) << k;
+    EXPECT_EQ(cpi_level_of_slider(10000 * k), k);
+  }
+  const int outside[][2] = {{0, 1}, {-2147483647 - 1, 1}, {9999, 1}, {120001, 12}, {2147483647, 12}};
+  for (const auto& c : outside) EXPECT_EQ(cpi_level_of_slider(c[0]), c[1]) << c[0];
+}
+
 TEST(PerfPage, RefreshOfOutOfRangeValues) {
   ProfileRecord p = factory_profile();
   p.CpiStep = -1;  // keys missing from the profile file
@@ -337,6 +397,8 @@ TEST(PerfPage, RefreshOfOutOfRangeValues) {
   EXPECT_NE(std::find(log.begin(), log.end(), "pointer slider 6"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "double-click slider 901"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "marker 0"), log.end());
+  // The test area tries what the slider shows.
+  EXPECT_NE(std::find(log.begin(), log.end(), "test double-click 200"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "level -1"), log.end());
   for (const auto& line : log) EXPECT_NE(line.rfind("cpi spin", 0), 0u) << line;
 }

@@ -140,6 +140,52 @@ TEST(Spins, ButtonsAndKeysStepInsideTheRange) {
   EXPECT_EQ(s.edit()->text(), QStringLiteral("4"));
 }
 
+// The owner's value lay outside the range (a damaged file): the spin shows
+// the nearest end, and the user's step, typed or settled number is sent even
+// when it is that end, or the owner would keep what it cannot show.
+TEST(Spins, AValueSetFromOutsideTheRangeIsNotTheSpinsToKeep) {
+  Host host;
+  struct Case {
+    int set;
+    const char* action;  // "down", "up", "typed", "settled"
+    int sent;
+  } cases[] = {{0, "down", 1}, {-1, "down", 1}, {-1, "up", 2}, {12, "up", 11}, {99, "down", 10},
+               {0, "typed", 1}, {0, "settled", 1}, {-5, "settled", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.set << " " << c.action);
+    CSpinWnd s(&host, 406);
+    s.setGeometry(0, 0, 60, 24);
+    s.set_range(1, 11);
+    s.set_value(c.set);
+    s.show();
+    Pairs changed(&s, &CSpinWnd::value_changed);
+    const std::string action = c.action;
+    if (action == "down" || action == "up") {
+      QTest::mouseClick(s.childAt(55, action == "up" ? 5 : 19), Qt::LeftButton);
+    } else {
+      s.edit()->setFocus();
+      s.edit()->selectAll();
+      QTest::keyClicks(s.edit(), action == "typed" ? QStringLiteral("1") : QStringLiteral("0"));
+      if (action == "settled") QTest::keyRelease(s.edit(), Qt::Key_Return);
+    }
+    EXPECT_EQ(changed.got, (Got{{c.sent, 406}}));
+    // Once sent, the value is the owner's: Down at the bottom is no change.
+    if (c.sent == 1) {
+      QTest::mouseClick(s.childAt(55, 19), Qt::LeftButton);
+      EXPECT_EQ(changed.got.size(), 1u);
+    }
+  }
+  // A value inside the range is the owner's at once: a step that stays put sends nothing.
+  CSpinWnd s(&host, 406);
+  s.setGeometry(0, 0, 60, 24);
+  s.set_range(1, 11);
+  s.set_value(1);
+  s.show();
+  Pairs changed(&s, &CSpinWnd::value_changed);
+  QTest::mouseClick(s.childAt(55, 19), Qt::LeftButton);
+  EXPECT_TRUE(changed.got.empty());
+}
+
 TEST(Spins, TypedNumbersAreTakenAndSettled) {
   Host host;
   CSpinWnd s(&host, 402);
