@@ -546,6 +546,10 @@ void CMonitorWnd::on_settings_change(const DeviceAction& action) {
       log_line("level settings from the mouse");
       return;
     case SettingsNotice::kReset: {
+      // A language chosen in Option since its last Apply is only in
+      // config.ini: the reset's save must not put the record's older one back.
+      if (const LanguageChoice chosen = read_language_choice(setup_.settings_folder); chosen.chosen)
+        record_->modify([&](SettingsRecord& r) { r.LanguageID = chosen.language_id; });
       auto copy = std::make_unique<SettingsRecord>();
       record_->copy_all(*copy);
       if (save_settings(*copy, setup_.settings_folder, &pointer_store_) != 1) log_line("factory reset: a file was not saved");

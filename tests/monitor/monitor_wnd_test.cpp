@@ -511,8 +511,16 @@ TEST_F(MonitorWndTest, TheIconSpeaksTheChosenLanguageAndSaysTheState) {
   EXPECT_EQ(wnd->tray_texts().open_item, u"Open Settings");
   EXPECT_EQ(wnd->tray_texts().tip, u"Morvath T60R\nProfile 3: Default3");
 
+  // Russian chosen in Option but not applied, then a factory reset on the
+  // mouse: its save keeps the choice the record does not know of yet.
+  ASSERT_TRUE(store_language_choice(settings_path(), kLanguageRussian));
+  wnd->window_proc(msg(WM_MON_DEVICE_EVENT, 0x0B00, 3));
+  EXPECT_EQ(read_language_choice(settings_path()).language_id, kLanguageRussian);
+  EXPECT_EQ(block()->LanguageID, kLanguageRussian);
+  EXPECT_EQ(wnd->tray_texts().open_item, u"Открыть");
+
   wnd->window_proc(msg(WM_MON_DEVICE_CONNECTION, 0));
-  EXPECT_EQ(wnd->tray_texts().tip, u"Morvath T60R\nNo mouse");
+  EXPECT_EQ(wnd->tray_texts().tip, u"Morvath T60R\nНет мыши");
 }
 
 TEST_F(MonitorWndTest, RemovalAndArrival) {
