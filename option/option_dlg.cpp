@@ -28,7 +28,9 @@
 #include "option/skin/ex_menu.h"
 #include "option/skin/rgn_button.h"
 #include "option/skin/skin_look.h"
+#include "platform/ini_file.h"
 #include "platform/qt/qt_text.h"
+#include "platform/text.h"
 #include "platform/window_bus.h"
 #include "platform/window_messages.h"
 
@@ -74,6 +76,11 @@ bool file_exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
+
+// Where the folder of the profile files last used is kept between starts
+// (a section of Option's own in config.ini).
+constexpr char16_t kFolderSection[] = u"Option";
+constexpr char16_t kFolderKey[] = u"ProfileFolder";
 
 bool is_tab(int key) { return key >= kMainTabPerformance && key <= kMainTabHome; }
 
@@ -563,7 +570,25 @@ void COptionDlg::poll_wait() {
 std::string COptionDlg::profile_folder() const {
   std::string home = setup_.home_folder;
   if (home.empty()) home = QFile::encodeName(QDir::homePath()).toStdString();
-  return profile_dialog_folder(last_profile_folder_, home);
+  std::string last = last_profile_folder_;
+  if (last.empty()) {
+    // The folder an earlier start last used, as long as it is still there.
+    last = platform::utf16_to_utf8(
+        platform::ini_get_string(config_ini_path(setup_.settings_folder), kFolderSection, kFolderKey, u""));
+    struct stat st {};
+    if (last.empty() || last.front() != '/' || ::stat(last.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) last.clear();
+  }
+  return profile_dialog_folder(last, home);
+}
+
+void COptionDlg::remember_profile_folder(const std::string& chosen_path) {
+  last_profile_folder_ = folder_of(chosen_path);
+  // Kept for the next start too; a name that is not UTF-8 cannot be stored
+  // in config.ini as it is, and is kept for this window only.
+  const std::u16string text = platform::utf8_to_utf16(last_profile_folder_);
+  if (platform::utf16_to_utf8(text) == last_profile_folder_ &&
+      !platform::ini_set_string(config_ini_path(setup_.settings_folder), kFolderSection, kFolderKey, text))
+    option_log("the profile files' folder could not be saved in %sconfig.ini", setup_.settings_folder.c_str());
 }
 
 void COptionDlg::confirm_in_status_line(int text_id, const std::string& path) {
@@ -574,7 +599,7 @@ void COptionDlg::confirm_in_status_line(int text_id, const std::string& path) {
 void COptionDlg::import_profile() {
   const std::optional<std::string> path = files().choose(import_request(profile_folder()));
   if (!path) return;
-  last_profile_folder_ = folder_of(*path);
+  remember_profile_folder(*path);
   const int p = working_->CurrentProfile;
   if (p < 0 || p >= kProfileCount) return;
   const ProfileImport r = import_whole_profile(*working_, p, *path);
@@ -596,7 +621,7 @@ void COptionDlg::export_profile() {
   const std::string name = export_file_name(language_.text(kTextProfileNumber), p + 1);
   const std::optional<std::string> path = files().choose(export_request(profile_folder(), name));
   if (!path) return;
-  last_profile_folder_ = folder_of(*path);
+  remember_profile_folder(*path);
   if (p < 0 || p >= kProfileCount) return;
   if (!mt::export_profile(*working_, p, setup_.settings_folder, *path)) {
     option_log("export to %s failed", path->c_str());

@@ -227,8 +227,10 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   void end_wait();
   void poll_wait();
   void close_by_monitor();
-  // Where the import and export dialogs open now.
+  // Where the import and export dialogs open now, and the folder of a file
+  // chosen there remembered (for this window and in config.ini).
   std::string profile_folder() const;
+  void remember_profile_folder(const std::string& chosen_path);
   // Text 310 or 311 with the file's name in the status line.
   void confirm_in_status_line(int text_id, const std::string& path);
   QRect placement(int key) const;

@@ -224,8 +224,9 @@ FileDialogRequest import_request(std::string_view folder);
 FileDialogRequest export_request(std::string_view folder, std::string_view file_name);
 
 // Where those dialogs open: the folder of the profile file last imported or
-// exported in this session, else the home folder (else "/"). Never the
-// program's own config/ folder, whose files a user would not find again.
+// exported (the window keeps it, also between starts), else the home folder
+// (else "/"). Never the program's own config/ folder, whose files a user
+// would not find again.
 std::string profile_dialog_folder(std::string_view last_used, std::string_view home);
 // The folder part of a chosen path, ending in "/"; "" for a bare name.
 std::string folder_of(std::string_view path);

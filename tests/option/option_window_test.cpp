@@ -768,6 +768,21 @@ TEST_F(OptionWindow, ExportWritesTheProfileAndRecordsItsName) {
   EXPECT_TRUE(dlg->status_text().isEmpty());
   // The next export opens where the last file went.
   EXPECT_EQ(files.requests()[1].initial_path, settings.path() + "Profile 1.gmp");
+
+  // So does the next start's import; a folder gone since gives home again.
+  files.answer(settings.path() + "again.gmp");
+  dlg->export_profile();
+  dlg.reset();
+  start();
+  files.cancel();
+  dlg->import_profile();
+  EXPECT_EQ(files.requests().back().initial_path, settings.path());
+  ASSERT_TRUE(platform::ini_set_string(config_ini_path(settings.path()), u"Option", u"ProfileFolder", u"/no/such/"));
+  dlg.reset();
+  start();
+  files.cancel();
+  dlg->export_profile();
+  EXPECT_EQ(files.requests().back().initial_path, home_path + "Profile 1.gmp");
 }
 
 // ---- the profile panel -----------------------------------------------------
