@@ -80,7 +80,7 @@ TEST(OptionRules, LanguageMenu) {
   EXPECT_EQ(language_of_menu_command(3001), 0);
   EXPECT_EQ(language_of_menu_command(3002), 1);
   EXPECT_EQ(language_of_menu_command(3003), 2);
-  // Italian and Spanish after the designed three.
+  // Italian and Spanish after the first three.
   EXPECT_EQ(language_of_menu_command(3004), 3);
   EXPECT_EQ(language_of_menu_command(3005), 4);
   EXPECT_EQ(language_of_menu_command(3000), std::nullopt);
