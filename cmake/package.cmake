@@ -14,6 +14,7 @@ string(SUBSTRING ${MT_INSTALL_FOLDER} 1 -1 mt_folder)  # as a destination: opt/m
 set(MT_LAUNCHER_OPTION ${MT_PACKAGE_NAME}-option)
 set(MT_LAUNCHER_MONITOR ${MT_PACKAGE_NAME}-monitor)
 set(MT_LAUNCHER_OSD ${MT_PACKAGE_NAME}-osd)
+set(MT_LAUNCHER_TRY ${MT_PACKAGE_NAME}-try)
 
 set(mt_pkg_src ${CMAKE_SOURCE_DIR}/packaging)
 set(mt_pkg_out ${CMAKE_BINARY_DIR}/packaging)
@@ -31,11 +32,15 @@ set(MT_DESKTOP_FILES ${mt_pkg_out}/${MT_APP_ID}.desktop ${mt_pkg_out}/${MT_PACKA
     ${mt_pkg_out}/${MT_PACKAGE_NAME}-osd.desktop)
 set(MT_METAINFO_FILE ${mt_pkg_out}/${MT_APP_ID}.metainfo.xml)
 
-# /usr/bin/<launcher> -> the program in the program folder. The programs find
-# their folder from their own executable, so a link is all a launcher needs.
+# /usr/bin/<launcher>: a small script that execs the program in the program
+# folder. Not a link: a program started through a link is named after the
+# link ("morvath-t60r-mo"), and "pgrep -x Monitor" would not find it. The
+# programs find their folder from their own executable.
 function(mt_package_launcher name program)
-  file(CREATE_LINK ${MT_INSTALL_FOLDER}/${program} ${mt_pkg_out}/${name} SYMBOLIC)
-  install(FILES ${mt_pkg_out}/${name} DESTINATION usr/bin)
+  set(MT_LAUNCHER ${name})
+  set(MT_PROGRAM ${program})
+  configure_file(${mt_pkg_src}/launcher.in ${mt_pkg_out}/${name} @ONLY)
+  install(PROGRAMS ${mt_pkg_out}/${name} DESTINATION usr/bin)
 endfunction()
 
 # --- The program folder -------------------------------------------------------------
@@ -61,6 +66,11 @@ endforeach()
 install(TARGETS ${mt_tools} RUNTIME DESTINATION ${mt_folder}/tools)
 if(TARGET hiddriver_sim)
   install(TARGETS hiddriver_sim LIBRARY DESTINATION ${mt_folder}/tools)
+endif()
+# morvath-t60r-try: the suite with the virtual mouse, one command.
+if(TARGET try_command)
+  install(PROGRAMS ${MT_DIST_DIR}/tools/morvath-t60r-try DESTINATION ${mt_folder}/tools)
+  mt_package_launcher(${MT_LAUNCHER_TRY} tools/morvath-t60r-try)
 endif()
 
 # --- Desktop integration ------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/language_choice.h"
 #include "common/settings_files.h"
 #include "monitor/scroll_finder.h"
 #include "monitor/tray_icon.h"
@@ -56,7 +57,10 @@ class CMonitorWnd::SwitchSteps final : public ProfileSwitchSteps {
     wnd_.record_->current_index(index);
     wnd_.apply_pointer_settings_of(profile, index, true);
   }
-  void notify_option() override { post_to_option(WM_OPT_PROFILE_CHANGED); }
+  void notify_option() override {
+    post_to_option(WM_OPT_PROFILE_CHANGED);
+    wnd_.update_tray_texts();
+  }
   void notify_osd(int p) override { wnd_.notify_osd_profile(p); }
 
  private:
@@ -102,6 +106,7 @@ bool CMonitorWnd::create() {
     start_with_mouse();
   else
     state_ = kStateNoMouse;
+  update_tray_texts();
   write_device_state(setup_.settings_folder, present ? 1 : 0);  // 17
   apply_system_pointer_settings();                     // 18
 
@@ -142,8 +147,12 @@ bool CMonitorWnd::create_window() {
 }
 
 // 3-5. The program folder is the setup's (config.ini is in the settings
-// folder the setup names); Monitor always speaks English.
-void CMonitorWnd::load_language() { language_.load_for_language(setup_.folder, kLanguageEnglish); }
+// folder the setup names). The icon speaks the suite's language, as Option
+// and the display do: the one chosen in Option's menu, else the locale's.
+void CMonitorWnd::load_language() {
+  language_id_ = language_in_use(setup_.settings_folder);
+  language_.load_for_language(setup_.folder, language_id_);
+}
 
 // 7. The pointer settings' registry key, created when missing.
 void CMonitorWnd::open_registry_key() {
@@ -274,9 +283,11 @@ std::intptr_t CMonitorWnd::window_proc(const WindowMessage& m) {
       return 0;
     case WM_MON_COPY_BLOCK:
       shared_.fetch(*record_);
+      update_tray_texts();
       return 0;
     case WM_MON_APPLY_SYSTEM:
       shared_.fetch(*record_);
+      update_tray_texts();
       apply_system_pointer_settings();
       return 0;
     case WM_MON_RESERVED:
@@ -381,20 +392,40 @@ void CMonitorWnd::add_tray_icon() {
         .double_click = [this] { on_tray(platform::WM_LBUTTONDBLCLK); },
         // As the menu of the icon does: the command comes to the window as WM_COMMAND.
         .command = [this](int id) { post_to_self(platform::WM_COMMAND, static_cast<std::uintptr_t>(id), 0); },
+        // A language chosen in Option since shows in the menu it opens.
+        .menu_opening = [this] { update_tray_texts(); },
     });
   }
-  TrayIcon::Texts texts;
-  texts.tip = language_.text(kTextTip);
-  texts.open_item = language_.text(kTextOpenOption);
-  texts.exit_item = language_.text(kTextExit);
-  texts.open_id = ID_TRAY_OPEN_OPTION;
-  texts.exit_id = ID_TRAY_EXIT;
-  if (!tray_->add(texts)) log_line("no notification area: running without the icon");
+  update_tray_texts();
+  if (!tray_->add(tray_texts_)) log_line("no notification area: running without the icon");
 }
 
 void CMonitorWnd::remove_tray_icon() {
   icon_added_ = false;
   if (tray_) tray_->remove();
+  update_tray_texts();
+}
+
+void CMonitorWnd::update_tray_texts() {
+  const int language = language_in_use(setup_.settings_folder);
+  if (language != language_id_) {
+    language_.load_for_language(setup_.folder, language);
+    language_id_ = language;
+    log_format("icon language %d", language);
+  }
+  TrayIcon::Texts texts;
+  auto profile = std::make_unique<ProfileRecord>();
+  int index = -1;
+  const bool has_profile = record_ && record_->copy_current(*profile, index);
+  texts.tip = tray_tip(language_, state_.load() == kStateConnected, has_profile ? index : -1,
+                       has_profile ? platform::fixed_text(profile->ProFileName) : std::u16string_view());
+  texts.open_item = language_.text(kTextOpenOption);
+  texts.exit_item = language_.text(kTextExit);
+  texts.open_id = ID_TRAY_OPEN_OPTION;
+  texts.exit_id = ID_TRAY_EXIT;
+  if (texts == tray_texts_) return;
+  tray_texts_ = texts;
+  if (tray_) tray_->set_texts(tray_texts_);
 }
 
 void CMonitorWnd::reload_osd_settings() {
@@ -429,6 +460,7 @@ void CMonitorWnd::apply_system_pointer_settings() {
 
 void CMonitorWnd::on_apply_all(std::uintptr_t wparam) {
   shared_.fetch(*record_);
+  update_tray_texts();
   apply_system_pointer_settings();
   reload_osd_settings();
   post_to_osd(WM_OSD_CONFIG, 0, osd_config_lparam(osd_));
@@ -519,6 +551,7 @@ void CMonitorWnd::on_settings_change(const DeviceAction& action) {
       if (record_->copy_current(*profile, index)) apply_pointer_settings_of(*profile, index, true);
       post_to_option(WM_OPT_PROFILE_CHANGED);
       notify_osd_profile(action.profile);
+      update_tray_texts();
       log_format("profile %d from the mouse", action.profile);
       return;
     }
@@ -528,12 +561,17 @@ void CMonitorWnd::on_settings_change(const DeviceAction& action) {
       log_line("level settings from the mouse");
       return;
     case SettingsNotice::kReset: {
+      // A language chosen in Option since its last Apply is only in
+      // config.ini: the reset's save must not put the record's older one back.
+      if (const LanguageChoice chosen = read_language_choice(setup_.settings_folder); chosen.chosen)
+        record_->modify([&](SettingsRecord& r) { r.LanguageID = chosen.language_id; });
       auto copy = std::make_unique<SettingsRecord>();
       record_->copy_all(*copy);
       if (save_settings(*copy, setup_.settings_folder, &pointer_store_) != 1) log_line("factory reset: a file was not saved");
       apply_system_pointer_settings();
       shared_.publish(*record_);
       post_to_option(WM_OPT_DEVICE_RESET);
+      update_tray_texts();
       log_line("factory reset from the mouse");
       return;
     }

@@ -28,6 +28,7 @@
 #include "monitor/device_link.h"
 #include "monitor/media_actions.h"
 #include "monitor/program_watch.h"
+#include "monitor/tray_icon.h"
 #include "platform/process_launcher.h"
 #include "platform/qt/bus_window.h"
 #include "platform/window_bus.h"
@@ -36,8 +37,6 @@
 class QTimer;
 
 namespace mt {
-
-class TrayIcon;
 
 class CMonitorWnd {
  public:
@@ -51,7 +50,7 @@ class CMonitorWnd {
   // Texts of the language module.
   static constexpr int kTextOpenOption = 1002;
   static constexpr int kTextExit = 1003;
-  static constexpr int kTextTip = 1004;
+  static constexpr int kTextTip = 1004;  // with the state below it (tray_tip)
 
   struct Setup {
     std::string folder;           // program folder, ending in "/": Lang/, hiddriver.so, Option
@@ -98,11 +97,18 @@ class CMonitorWnd {
   void apply_system_pointer_settings();
   void add_tray_icon();
   void remove_tray_icon();
+  // The icon's texts in the suite's language now (language_in_use: the
+  // choice made in Option, else the locale) and its tip with the state now;
+  // the icon shown, if any, takes them when they changed.
+  void update_tray_texts();
   void open_option();
 
   // State, for the log and the tests.
   int connection_state() const { return state_.load(); }
   bool tray_icon_added() const { return icon_added_; }
+  // What the icon shows (or would show where there is no notification area).
+  const TrayIcon::Texts& tray_texts() const { return tray_texts_; }
+  int language_id() const { return language_id_; }
   bool timer_active(int id) const;
   const LockedRecord& record() const { return *record_; }
   OsdSettings osd_settings() const { return osd_; }
@@ -154,8 +160,10 @@ class CMonitorWnd {
   QTimer* first_apply_timer_ = nullptr;
   std::unique_ptr<TrayIcon> tray_;
   bool icon_added_ = false;
+  TrayIcon::Texts tray_texts_;
 
   LanguageModule language_;
+  int language_id_ = -1;
   PointerSettingsStore pointer_store_;
   std::unique_ptr<LockedRecord> record_;
   OsdSettings osd_;

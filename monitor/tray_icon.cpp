@@ -8,7 +8,10 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
+#include "common/language_module.h"
+#include "common/settings_record.h"
 #include "platform/qt/qt_text.h"
+#include "platform/text.h"
 
 namespace mt {
 
@@ -48,6 +51,29 @@ std::u16string tray_tip_text(std::u16string_view text) {
   return std::u16string(text.substr(0, n));
 }
 
+std::u16string tray_tip(const LanguageModule& texts, bool connected, int profile, std::u16string_view profile_name) {
+  std::u16string tip = texts.text(1004);
+  std::u16string state;
+  if (!connected) {
+    state = texts.text(313);
+  } else if (profile >= 0 && profile < kProfileCount) {
+    // %1 and %2 each once, left to right; what they bring in is not read again.
+    const std::u16string format = texts.text(312);
+    const std::u16string args[] = {platform::to_u16(profile + 1), std::u16string(profile_name)};
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+      if (format[i] == u'%' && i + 1 < format.size() && (format[i + 1] == u'1' || format[i + 1] == u'2')) {
+        state.append(format, from, i - from);
+        state.append(args[format[i + 1] - u'1']);
+        from = ++i + 1;
+      }
+    }
+    state.append(format, from);
+  }
+  if (!state.empty()) tip += (tip.empty() ? u"" : u"\n") + state;
+  return tray_tip_text(tip);
+}
+
 QIcon mouse_icon() {
   QIcon icon;
   for (int size : {16, 22, 24, 32, 48, 64}) icon.addPixmap(draw_mouse(size));
@@ -65,10 +91,13 @@ bool TrayIcon::add(const Texts& texts) {
   if (!available()) return false;
 
   menu_ = std::make_unique<QMenu>();
-  QAction* open = menu_->addAction(platform::to_qstring(texts.open_item));
+  QAction* open = open_ = menu_->addAction(platform::to_qstring(texts.open_item));
   menu_->addSeparator();
-  QAction* exit = menu_->addAction(platform::to_qstring(texts.exit_item));
+  QAction* exit = exit_ = menu_->addAction(platform::to_qstring(texts.exit_item));
   menu_->setDefaultAction(open);
+  QObject::connect(menu_.get(), &QMenu::aboutToShow, [this] {
+    if (handlers_.menu_opening) handlers_.menu_opening();
+  });
   const int open_id = texts.open_id;
   const int exit_id = texts.exit_id;
   QObject::connect(open, &QAction::triggered, [this, open_id] {
@@ -93,6 +122,14 @@ void TrayIcon::remove() {
   if (icon_) icon_->hide();
   icon_.reset();
   menu_.reset();
+  open_ = exit_ = nullptr;
+}
+
+void TrayIcon::set_texts(const Texts& texts) {
+  if (!icon_) return;
+  open_->setText(platform::to_qstring(texts.open_item));
+  exit_->setText(platform::to_qstring(texts.exit_item));
+  icon_->setToolTip(platform::to_qstring(tray_tip_text(texts.tip)));
 }
 
 }  // namespace mt

@@ -1,6 +1,7 @@
 // The notification-area icon of Monitor, on Qt's system tray icon: a small
 // drawn mouse, a tip, and the menu "open Option" (the default item) /
-// separator / "exit". Where the desktop has no notification area (no tray
+// separator / "exit". The texts can change while the icon is shown (the
+// language, the profile in use). Where the desktop has no notification area (no tray
 // host, the offscreen platform) the icon is simply not shown and the program
 // runs on without it.
 #pragma once
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+class QAction;
 class QIcon;
 class QMenu;
 class QSystemTrayIcon;
@@ -22,6 +24,13 @@ namespace mt {
 inline constexpr std::size_t kTrayTipUnits = 127;
 std::u16string tray_tip_text(std::u16string_view text);
 
+class LanguageModule;
+// The tip: text 1004, then on a second line what the icon stands for now:
+// text 312 ("Profile %1: %2") with the profile's number and name while the
+// mouse is connected and a profile is in use, text 313 ("No mouse
+// connected") while it is not; cut to the tip field.
+std::u16string tray_tip(const LanguageModule& texts, bool connected, int profile, std::u16string_view profile_name);
+
 // A small mouse, drawn: no image files needed.
 QIcon mouse_icon();
 
@@ -31,6 +40,7 @@ class TrayIcon {
     std::function<void()> left_click;    // single click of the primary button
     std::function<void()> double_click;
     std::function<void(int)> command;    // menu item id
+    std::function<void()> menu_opening;  // just before the menu shows (texts may change then)
   };
 
   struct Texts {
@@ -39,6 +49,7 @@ class TrayIcon {
     std::u16string exit_item;
     int open_id = 0;
     int exit_id = 0;
+    bool operator==(const Texts&) const = default;
   };
 
   explicit TrayIcon(Handlers handlers);
@@ -53,9 +64,13 @@ class TrayIcon {
   bool add(const Texts& texts);
   void remove();
   bool shown() const { return icon_ != nullptr; }
+  // New texts for the icon shown (menu items and tip); nothing when hidden.
+  void set_texts(const Texts& texts);
 
  private:
   Handlers handlers_;
+  QAction* open_ = nullptr;
+  QAction* exit_ = nullptr;
   std::unique_ptr<QMenu> menu_;
   std::unique_ptr<QSystemTrayIcon> icon_;
 };

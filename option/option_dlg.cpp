@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
@@ -28,7 +31,9 @@
 #include "option/skin/ex_menu.h"
 #include "option/skin/rgn_button.h"
 #include "option/skin/skin_look.h"
+#include "platform/ini_file.h"
 #include "platform/qt/qt_text.h"
+#include "platform/text.h"
 #include "platform/window_bus.h"
 #include "platform/window_messages.h"
 
@@ -77,6 +82,11 @@ bool file_exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
+
+// Where the folder of the profile files last used is kept between starts
+// (a section of Option's own in config.ini).
+constexpr char16_t kFolderSection[] = u"Option";
+constexpr char16_t kFolderKey[] = u"ProfileFolder";
 
 bool is_tab(int key) { return key >= kMainTabPerformance && key <= kMainTabHome; }
 
@@ -288,7 +298,9 @@ bool COptionDlg::create() {
   }
   if (e != platform::EndpointError::none) option_log("no window on the bus: Monitor cannot reach this window");
   StartSteps steps(*this);
-  const int language = setup_.system_language >= 0 ? setup_.system_language : system_language();
+  // A language the user chose from the menu before wins over the session's.
+  const int system = setup_.system_language >= 0 ? setup_.system_language : system_language();
+  const int language = language_in_use(read_language_choice(setup_.settings_folder), system);
   start_ = run_dialog_start(language, *applied_, *working_, steps);
   static const char* const kSources[] = {"the shared block", "the settings files", "the factory defaults"};
   option_log("started, record from %s, language %d, profile %d", kSources[static_cast<int>(start_.source)],
@@ -555,7 +567,7 @@ void COptionDlg::open_language_menu() {
   menu.set_menu_font(QStringLiteral("Arial"), kLanguageMenuPx);
   // The language in use is marked.
   for (const LanguageMenuItem& item : kLanguageMenu)
-    menu.add_item(item.command, platform::to_qstring(language_.text(item.text_id)), QImage(),
+    menu.add_item(item.command, platform::to_qstring(mt::language_label(language_, item.language_id)), QImage(),
                   item.language_id == working_->LanguageID);
   // The button stays pressed while its menu is open.
   b->setDown(true);
@@ -574,6 +586,10 @@ void COptionDlg::choose_language(int menu_command) {
   language_label_ = platform::to_qstring(mt::language_label(language_, *id));
   language_.load_for_language(setup_.program_folder, *id);
   working_->LanguageID = *id;
+  // Remembered at once, whether or not this window's edits are applied: the
+  // next start, Monitor's icon and the display speak it from now on.
+  if (!store_language_choice(setup_.settings_folder, *id))
+    option_log("the language choice could not be saved in %sconfig.ini", setup_.settings_folder.c_str());
   if (CBitmapBtn* b = button(kMainLanguage)) {
     b->setText(language_label_);
     b->repaint();
@@ -632,9 +648,39 @@ void COptionDlg::poll_wait() {
 
 // ---- import and export -------------------------------------------------------
 
+std::string COptionDlg::profile_folder() const {
+  std::string home = setup_.home_folder;
+  if (home.empty()) home = QFile::encodeName(QDir::homePath()).toStdString();
+  std::string last = last_profile_folder_;
+  if (last.empty()) {
+    // The folder an earlier start last used, as long as it is still there.
+    last = platform::utf16_to_utf8(
+        platform::ini_get_string(config_ini_path(setup_.settings_folder), kFolderSection, kFolderKey, u""));
+    struct stat st {};
+    if (last.empty() || last.front() != '/' || ::stat(last.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) last.clear();
+  }
+  return profile_dialog_folder(last, home);
+}
+
+void COptionDlg::remember_profile_folder(const std::string& chosen_path) {
+  last_profile_folder_ = folder_of(chosen_path);
+  // Kept for the next start too; a name that is not UTF-8 cannot be stored
+  // in config.ini as it is, and is kept for this window only.
+  const std::u16string text = platform::utf8_to_utf16(last_profile_folder_);
+  if (platform::utf16_to_utf8(text) == last_profile_folder_ &&
+      !platform::ini_set_string(config_ini_path(setup_.settings_folder), kFolderSection, kFolderKey, text))
+    option_log("the profile files' folder could not be saved in %sconfig.ini", setup_.settings_folder.c_str());
+}
+
+void COptionDlg::confirm_in_status_line(int text_id, const std::string& path) {
+  const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+  show_status_hint(with_argument(language_.text(text_id), platform::to_u16string(name)));
+}
+
 void COptionDlg::import_profile() {
-  const std::optional<std::string> path = files().choose(import_request(setup_.settings_folder));
+  const std::optional<std::string> path = files().choose(import_request(profile_folder()));
   if (!path) return;
+  remember_profile_folder(*path);
   const int p = working_->CurrentProfile;
   if (p < 0 || p >= kProfileCount) return;
   const ProfileImport r = import_whole_profile(*working_, p, *path);
@@ -648,18 +694,23 @@ void COptionDlg::import_profile() {
   merge_from_profiles(library_, *working_);
   refresh_pages();
   apply(0);
+  confirm_in_status_line(kTextImported, *path);
 }
 
 void COptionDlg::export_profile() {
-  const std::optional<std::string> path = files().choose(export_request(setup_.settings_folder));
-  if (!path) return;
   const int p = working_->CurrentProfile;
+  const std::string name = export_file_name(language_.text(kTextProfileNumber), p + 1);
+  const std::optional<std::string> path = files().choose(export_request(profile_folder(), name));
+  if (!path) return;
+  remember_profile_folder(*path);
   if (p < 0 || p >= kProfileCount) return;
   if (!mt::export_profile(*working_, p, setup_.settings_folder, *path)) {
     option_log("export to %s failed", path->c_str());
     CWarnExportDlg warn(this, skin_, language_);
     dialogs().run(warn);
+    return;
   }
+  confirm_in_status_line(kTextExported, *path);
 }
 
 // ---- the desktop ----------------------------------------------------------------

@@ -26,7 +26,7 @@
 //   WM_COPYDATA, a front request (platform/window_front.h): the window is
 //                      restored, raised and made active (Monitor's "open
 //                      Option", a second start of Option)
-//   WM_COMMAND 3001-3003   the language menu's choices
+//   WM_COMMAND 3001-3005   the language menu's choices
 //   WM_COMMAND ID_MAIN_*   a press of that button, as a click would (ignored
 //                          while the button is disabled)
 //
@@ -125,6 +125,11 @@ inline constexpr int kTextMinimise = 116;
 // Warnings of import and export (our own: the design shows none).
 inline constexpr int kTextImportRefused = 117;
 inline constexpr int kTextExportFailed = 118;
+// The status line after an export and after an import ("%1": the file's name).
+inline constexpr int kTextExported = 310;
+inline constexpr int kTextImported = 311;
+// "Profile %d": the export's proposed file name.
+inline constexpr int kTextProfileNumber = 1301;
 
 class COptionDlg final : public CSkinDialog, public OptionHost {
   Q_OBJECT
@@ -133,7 +138,8 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   struct Setup {
     std::string program_folder;   // Lang/, Skins/, doc/; ends in "/"
     std::string settings_folder;  // config.ini, config/; ends in "/"
-    // The session's language (system_language()) unless given.
+    // The session's language (system_language()) unless given; a language
+    // remembered in config.ini wins over it.
     int system_language = -1;
     // The user's answers: exec() and QFileDialog unless given (tests script them).
     DialogRunner* dialogs = nullptr;
@@ -141,6 +147,8 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
     // The desktop's pointer settings for the pages; unless given, the X11 one
     // where there is an X display, made when a page first asks.
     platform::PointerSystem* pointer = nullptr;
+    // Where the import and export dialogs first open ($HOME unless given).
+    std::string home_folder;
     // The registry store of the pointer settings ("" for the user's own).
     std::string registry_file;
     // How long an Apply waits for 1256 at most.
@@ -183,8 +191,9 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   // A press of a button (key 1-13), as a click would do it: nothing while it
   // is disabled or the skin did not place it.
   void press(int key);
-  // The language menu's choice (3001-3003): the label from the module in use,
-  // then the new module, LanguageID in the working record, every caption.
+  // The language menu's choice (3001-3005): the label from the module in use,
+  // then the new module, LanguageID in the working record and remembered in
+  // config.ini (LanguageChosen), every caption.
   void choose_language(int menu_command);
 
   // What the window shows and holds, for tests and the screenshots.
@@ -250,6 +259,12 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   void close_by_monitor();
   QString text_of(int id) const;
   platform::WindowActivation* window_activation();
+  // Where the import and export dialogs open now, and the folder of a file
+  // chosen there remembered (for this window and in config.ini).
+  std::string profile_folder() const;
+  void remember_profile_folder(const std::string& chosen_path);
+  // Text 310 or 311 with the file's name in the status line.
+  void confirm_in_status_line(int text_id, const std::string& path);
   QRect placement(int key) const;
 
   Setup setup_;
@@ -283,6 +298,8 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   QString firmware_label_;
   QString status_text_;
   QWidget* language_menu_ = nullptr;
+  // The folder of the profile file last imported or exported ("" before).
+  std::string last_profile_folder_;
 
   std::unique_ptr<ApplyStepsImpl> apply_steps_;
   ApplyWait wait_;

@@ -31,10 +31,6 @@ std::u16string stored_message(const std::string& settings_folder) {
   return platform::ini_get_string(config_ini_path(settings_folder), u"OSDData", u"Message", u"");
 }
 
-int stored_language(const std::string& settings_folder) {
-  return platform::ini_get_int(config_ini_path(settings_folder), u"Setting", u"LanguageID", -1);
-}
-
 OsdConfig stored_config(const std::string& settings_folder) {
   OsdSettings osd;
   if (!load_osd_settings(settings_folder, osd)) return OsdConfig{};

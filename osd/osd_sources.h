@@ -5,7 +5,7 @@
 //
 //   const std::string settings = choose_settings_folder(program_folder()).path;
 //   std::u16string name = profile_name(2, settings);
-//   language.load_for_language(program_folder(), stored_language(settings));
+//   language.load_for_language(program_folder(), language_in_use(settings));  // common/language_choice.h
 #pragma once
 
 #include <string>
@@ -25,9 +25,6 @@ std::u16string profile_name(int index, const std::string& settings_folder);
 // "OSDData" / "Message" of config.ini: the on-screen message Monitor stored;
 // empty when there is none.
 std::u16string stored_message(const std::string& settings_folder);
-
-// "Setting" / "LanguageID" of config.ini; -1 when missing (English).
-int stored_language(const std::string& settings_folder);
 
 // The settings words in "OSDSetting" / "config" of config.ini, the same ones
 // Monitor passes on with WM_OSD_CONFIG after every Apply; the defaults when

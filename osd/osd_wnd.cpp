@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/language_choice.h"
 #include "common/product.h"
 #include "option/logic/text_layout.h"
 #include "option/skin/skin_look.h"
@@ -147,9 +148,9 @@ std::intptr_t COsdWnd::window_proc(const platform::WindowMessage& m) {
 }
 
 const LanguageModule& COsdWnd::language() {
-  // The language is the one the settings window saved last, so a switch
-  // there shows here from the next change on.
-  const int id = stored_language(setup_.settings_folder);
+  // The suite's language: the one last chosen in the settings window's menu,
+  // else the session's, so a switch there shows here from the next change on.
+  const int id = language_in_use(setup_.settings_folder);
   if (!language_loaded_ || id != language_id_) {
     language_.load_for_language(setup_.program_folder, id);
     language_id_ = id;

@@ -34,6 +34,7 @@ profiles_panel_2x.png          main_profiles_en_2x.png         772,164,1440,940 
 main_home_en.png               main_home_en.png                386,82,720,470     2
 dialog_restore_en.png          dialog_restore_en.png           -                  0
 osd_profile_en.png             osd_profile_en.png              -                  0
+language_menu_en.png           main_language_menu_en.png       600,16,516,200     2
 LIST
 )
 

@@ -9,47 +9,20 @@ namespace mt {
 
 namespace {
 
-bool starts_with_ignore_case(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && platform::equals_ignore_case(s.substr(0, prefix.size()), prefix);
-}
-
-// A locale name is language[_territory][.codeset][@modifier].
-bool names_russian(std::string_view locale) {
-  if (starts_with_ignore_case(locale, "russian") && locale.size() == 7) return true;
-  if (!starts_with_ignore_case(locale, "ru")) return false;
-  if (locale.size() == 2) return true;
-  const char next = locale[2];
-  return next == '_' || next == '.' || next == '@';
-}
-
-FileDialogRequest profile_request(std::string_view folder) {
+FileDialogRequest profile_request(std::string_view folder, std::string_view file_name) {
   FileDialogRequest r;
-  r.initial_path = std::string(folder) + "config/.gmp";
+  r.initial_path = std::string(folder) + std::string(file_name);
   r.default_suffix = "gmp";
   r.hide_read_only = true;
   r.confirm_overwrite = true;
   return r;
 }
-
 }  // namespace
 
 std::optional<int> language_of_menu_command(int command) {
   for (const auto& item : kLanguageMenu)
     if (item.command == command) return item.language_id;
   return std::nullopt;
-}
-
-int language_from_locale(std::string_view lc_all, std::string_view lc_messages, std::string_view lang) {
-  std::string_view locale = !lc_all.empty() ? lc_all : !lc_messages.empty() ? lc_messages : lang;
-  return names_russian(locale) ? 2 : 0;
-}
-
-int system_language(const EnvironmentLookup& lookup) {
-  auto get = [&](const char* name) -> std::string_view {
-    const char* v = lookup ? lookup(name) : std::getenv(name);
-    return v ? std::string_view(v) : std::string_view();
-  };
-  return language_from_locale(get("LC_ALL"), get("LC_MESSAGES"), get("LANG"));
 }
 
 std::u16string firmware_reload_text(int version) {
@@ -172,20 +145,57 @@ StartResult run_dialog_start(int language_id, SettingsRecord& applied, SettingsR
   return result;
 }
 
-FileDialogRequest import_request(std::string_view settings_folder) {
-  FileDialogRequest r = profile_request(settings_folder);
+FileDialogRequest import_request(std::string_view folder) {
+  FileDialogRequest r = profile_request(folder, "");
   r.kind = FileDialogRequest::Kind::open;
   r.filters = {{"Gaming Mouse Profile(*.gmp)", {"*.gmp", "*.GMP"}}};
   r.must_exist = true;
   return r;
 }
 
-FileDialogRequest export_request(std::string_view settings_folder) {
-  FileDialogRequest r = profile_request(settings_folder);
+FileDialogRequest export_request(std::string_view folder, std::string_view file_name) {
+  FileDialogRequest r = profile_request(folder, file_name);
   r.kind = FileDialogRequest::Kind::save;
   r.filters = {{"Gaming Mouse Profile(*.gmp)", {"*.GMP", "*.gmp"}}};
   r.must_exist = false;
   return r;
+}
+
+std::string profile_dialog_folder(std::string_view last_used, std::string_view home) {
+  std::string folder(!last_used.empty() ? last_used : !home.empty() ? home : std::string_view("/"));
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string folder_of(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string export_file_name(std::u16string_view profile_text, int number) {
+  std::u16string name;
+  const std::size_t at = profile_text.find(u"%d");
+  if (at != std::u16string_view::npos) {
+    name.append(profile_text.substr(0, at));
+    name.append(platform::to_u16(number));
+    name.append(profile_text.substr(at + 2));
+  } else {
+    name.append(profile_text);
+  }
+  bool usable = false;
+  for (char16_t& c : name) {
+    if (c == u'/' || c < 0x20 || c == 0x7F) c = u'_';
+    if (c != u' ' && c != u'.' && c != u'_') usable = true;
+  }
+  if (!usable) name = u"Profile " + platform::to_u16(number);
+  return platform::utf16_to_utf8(name) + ".gmp";
+}
+
+std::u16string with_argument(std::u16string_view text, std::u16string_view argument) {
+  std::u16string out(text);
+  const std::size_t at = out.find(u"%1");
+  if (at != std::u16string::npos) out.replace(at, 2, argument);
+  return out;
 }
 
 std::u16string file_title(std::string_view path) {

@@ -12,7 +12,7 @@
 //   on 1256:              wait.done(); apply_steps_.end_wait();
 //   on the wait timer:    if (wait.should_end(now_ms(), window_exists(MONITOR))) { wait.done(); end_wait(); }
 //   on 1257:              take_level_change(applied_, working_); performance page refresh
-//   at start:             run_dialog_start(system_language(), applied_, working_, start_steps_);
+//   at start:             run_dialog_start(language_in_use(settings_folder), applied_, working_, start_steps_);
 #pragma once
 
 #include <array>
@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/language_choice.h"
 #include "common/settings_record.h"
 #include "option/option_host.h"
 
@@ -29,32 +30,31 @@ namespace mt {
 
 // ---- language ----------------------------------------------------------------
 
-// The language pop-up menu: command, text id of its item, in menu order.
+// The language pop-up menu: command, LanguageID, in menu order. Every item
+// shows the language's label (language_label): texts 101, 121 and 102, then
+// "IT" and "ES". Italian and Spanish follow the first three with commands of
+// their own.
 struct LanguageMenuItem {
   int command;
-  int text_id;
   int language_id;
 };
 constexpr int kMenuLanguageEnglish = 3001;
 constexpr int kMenuLanguageChinese = 3002;
 constexpr int kMenuLanguageRussian = 3003;
-inline constexpr std::array<LanguageMenuItem, 3> kLanguageMenu = {{
-    {kMenuLanguageEnglish, 101, 0},
-    {kMenuLanguageChinese, 121, 1},
-    {kMenuLanguageRussian, 102, 2},
+constexpr int kMenuLanguageItalian = 3004;
+constexpr int kMenuLanguageSpanish = 3005;
+inline constexpr std::array<LanguageMenuItem, 5> kLanguageMenu = {{
+    {kMenuLanguageEnglish, 0},
+    {kMenuLanguageChinese, 1},
+    {kMenuLanguageRussian, 2},
+    {kMenuLanguageItalian, 3},
+    {kMenuLanguageSpanish, 4},
 }};
 // The LanguageID a menu command selects; nothing for another command.
 std::optional<int> language_of_menu_command(int command);
 
-// The language Option starts in, whatever config.ini holds: Russian (2) when
-// the session's locale for messages names Russian, otherwise English (0).
-// The locale is the first non-empty of LC_ALL, LC_MESSAGES and LANG, as the
-// C library takes it; "ru", "ru_RU.UTF-8", "ru_UA@..." and glibc's alias
-// "russian" name Russian.
-int language_from_locale(std::string_view lc_all, std::string_view lc_messages, std::string_view lang);
-// The same from an environment lookup (getenv by default).
-using EnvironmentLookup = std::function<const char*(const char* name)>;
-int system_language(const EnvironmentLookup& lookup = {});
+// The language Option starts in is language_in_use() of
+// common/language_choice.h (the remembered choice, else the locale).
 
 // ---- firmware version ----------------------------------------------------------
 
@@ -233,19 +233,36 @@ struct StartResult {
 };
 
 // Steps 1-11 in order; step 4 (working = applied) and the language stored
-// in the working record are done here. `language_id` is the system's
-// (system_language()).
+// in the working record are done here. `language_id` is the language to
+// start in (language_in_use(): the remembered choice, else the system's).
 StartResult run_dialog_start(int language_id, SettingsRecord& applied, SettingsRecord& working,
                              DialogStartSteps& steps);
 
 // ---- import and export ---------------------------------------------------------------
 
-// The file dialogs of import and export. `settings_folder` is the folder that
-// holds config/ (ending in "/"); the initial name is "<folder>config/.gmp".
-// The designed pattern comes first; its other case follows, because file
-// names on Linux are case-sensitive and "*.GMP" alone would hide "x.gmp".
-FileDialogRequest import_request(std::string_view settings_folder);
-FileDialogRequest export_request(std::string_view settings_folder);
+// The file dialogs of import and export. Both open in `folder` (ending in
+// "/"), which is profile_dialog_folder(); export proposes `file_name`
+// (export_file_name()), import no name. The designed pattern comes first;
+// its other case follows, because file names on Linux are case-sensitive
+// and "*.GMP" alone would hide "x.gmp".
+FileDialogRequest import_request(std::string_view folder);
+FileDialogRequest export_request(std::string_view folder, std::string_view file_name);
+
+// Where those dialogs open: the folder of the profile file last imported or
+// exported (the window keeps it, also between starts), else the home folder
+// (else "/"). Never the program's own config/ folder, whose files a user
+// would not find again.
+std::string profile_dialog_folder(std::string_view last_used, std::string_view home);
+// The folder part of a chosen path, ending in "/"; "" for a bare name.
+std::string folder_of(std::string_view path);
+// The export's proposed name, after the profile as the user sees it: text
+// 1301 ("Profile %d") with the profile's number, then ".gmp" ("Profile 2.gmp").
+// Only the first "%d" is replaced; "/" and control characters, which a file
+// name cannot hold, become "_"; an empty or unusable text gives "Profile N".
+std::string export_file_name(std::u16string_view profile_text, int number);
+// A text with its first "%1" replaced by `argument` (texts 310, 311 with the
+// file's name).
+std::u16string with_argument(std::u16string_view text, std::u16string_view argument);
 
 // The title recorded for an exported file: its name without folder and
 // without the last extension.

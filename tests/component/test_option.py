@@ -91,6 +91,21 @@ class OptionProgramTest(h.OptionTestCase):
         self.assertIn("option: closed by Monitor", self.log_lines(option))
         self.assertIsNone(monitor.poll())
 
+    def test_a_language_chosen_from_the_menu_is_kept_by_the_next_start_and_by_monitor(self):
+        mouse, monitor, option = self.start_all()
+        self.wait_log(option, "option: started, record from the shared block, language 0")  # the sandbox's C locale
+        self.press(3004)  # Italian, from the language menu
+        h.wait_until(lambda: h.ini_int(self.config_path, "Setting", "LanguageChosen") == 1, 10, "the choice saved")
+        self.assertEqual(h.ini_int(self.config_path, "Setting", "LanguageID"), 3)
+        self.bus.post(h.OPTION_TITLE, h.WM_CLOSE)  # closed without Apply
+        self.assertEqual(self.wait_exit(option), 0)
+
+        again = self.start_option()
+        self.wait_log(again, "option: started, record from the shared block, language 3")
+        # Monitor's icon takes it at the next Apply at the latest.
+        self.press(h.ID_MAIN_APPLY)
+        self.wait_log(monitor, "monitor: icon language 3")
+
     def test_a_second_option_ends_at_once(self):
         mouse, monitor, first = self.start_all()
         t0 = time.monotonic()

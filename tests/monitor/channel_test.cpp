@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/language_module.h"
 #include "common/settings_files.h"
 #include "monitor/channel.h"
 #include "monitor/monitor_app.h"
@@ -119,6 +120,34 @@ TEST(TrayTip, CutTo127UnitsWithoutSplittingAPair) {
   EXPECT_EQ(tray_tip_text(tip), std::u16string(126, u'a'));
   std::u16string exact = std::u16string(125, u'a') + u"\U0001F5B1";
   EXPECT_EQ(tray_tip_text(exact), exact);
+}
+
+TEST(TrayTip, TitleThenTheProfileInUseOrNoMouse) {
+  LanguageModule texts;
+  texts.load_from_text("1004=Morvath T60R\n312=Profile %1: %2\n313=No mouse connected\n");
+  LanguageModule swapped;  // a translation may put the name first
+  swapped.load_from_text("1004=T60R\n312=%2 (%1)\n313=-\n");
+  LanguageModule none;
+  struct Case {
+    const LanguageModule* texts;
+    bool connected;
+    int profile;
+    std::u16string name;
+    std::u16string tip;
+  };
+  const Case cases[] = {
+      {&texts, true, 1, u"Sniper", u"Morvath T60R\nProfile 2: Sniper"},
+      {&texts, true, 4, u"", u"Morvath T60R\nProfile 5: "},
+      {&texts, true, 0, u"%2 %1", u"Morvath T60R\nProfile 1: %2 %1"},  // a name is never read as a format
+      {&texts, false, 1, u"Sniper", u"Morvath T60R\nNo mouse connected"},
+      {&texts, true, -1, u"", u"Morvath T60R"},  // no profile in use: nothing to say
+      {&texts, true, 5, u"", u"Morvath T60R"},
+      {&swapped, true, 2, u"Raid", u"T60R\nRaid (3)"},
+      {&none, true, 1, u"Sniper", u""},  // no module: an empty tip, as before
+  };
+  for (const Case& c : cases) EXPECT_EQ(tray_tip(*c.texts, c.connected, c.profile, c.name), c.tip);
+  // A long name is cut with the rest of the tip.
+  EXPECT_EQ(tray_tip(texts, true, 0, std::u16string(300, u'n')).size(), kTrayTipUnits);
 }
 
 TEST(CommandLine, StartWithOptionOnlyWhenTheFirstCharacterIs1) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <thread>
 
+#include "common/language_choice.h"
 #include "common/pointer_settings_fake.h"
 #include "common/product.h"
 #include "common/settings_files.h"
@@ -479,6 +480,47 @@ TEST_F(MonitorWndTest, SettingsGoToTheSettingsFolderAndNothingElseDoes) {
 
   EXPECT_FALSE(std::filesystem::exists(config_ini_path(folder.path())));
   EXPECT_FALSE(std::filesystem::exists(config_dir_path(folder.path())));
+}
+
+TEST_F(MonitorWndTest, TheIconSpeaksTheChosenLanguageAndSaysTheState) {
+  for (const auto& [name, content] : std::map<std::string, std::string>{
+           {"Lang_EN.lang", "1002=Open Settings\n1003=Exit\n1004=Morvath T60R\n312=Profile %1: %2\n313=No mouse\n"},
+           {"Lang_Ru.lang", "1002=Открыть\n1003=Выход\n1004=Morvath T60R\n312=Профиль %1: %2\n313=Нет мыши\n"}}) {
+    std::filesystem::create_directories(folder.path() + "Lang");
+    std::FILE* f = std::fopen((folder.path() + "Lang/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(content.c_str(), f);
+    std::fclose(f);
+  }
+  write_settings(1, [](SettingsRecord& r) { pm::set_fixed_text(r.profiles[0].ProFileName, u"Sniper"); });
+  ASSERT_TRUE(store_language_choice(settings_path(), kLanguageRussian));  // chosen in Option's menu
+
+  ASSERT_TRUE(start(true));
+  EXPECT_EQ(wnd->language_id(), kLanguageRussian);
+  EXPECT_EQ(wnd->tray_texts().open_item, u"Открыть");
+  EXPECT_EQ(wnd->tray_texts().exit_item, u"Выход");
+  EXPECT_EQ(wnd->tray_texts().tip, u"Morvath T60R\nПрофиль 1: Sniper");
+
+  // A profile chosen on the mouse.
+  wnd->window_proc(msg(WM_MON_DEVICE_EVENT, 0x0803, 2));
+  EXPECT_EQ(wnd->tray_texts().tip, u"Morvath T60R\nПрофиль 3: Default3");
+
+  // English chosen in Option, then applied.
+  ASSERT_TRUE(store_language_choice(settings_path(), kLanguageEnglish));
+  wnd->window_proc(msg(WM_MON_APPLY_ALL, 0));
+  EXPECT_EQ(wnd->tray_texts().open_item, u"Open Settings");
+  EXPECT_EQ(wnd->tray_texts().tip, u"Morvath T60R\nProfile 3: Default3");
+
+  // Russian chosen in Option but not applied, then a factory reset on the
+  // mouse: its save keeps the choice the record does not know of yet.
+  ASSERT_TRUE(store_language_choice(settings_path(), kLanguageRussian));
+  wnd->window_proc(msg(WM_MON_DEVICE_EVENT, 0x0B00, 3));
+  EXPECT_EQ(read_language_choice(settings_path()).language_id, kLanguageRussian);
+  EXPECT_EQ(block()->LanguageID, kLanguageRussian);
+  EXPECT_EQ(wnd->tray_texts().open_item, u"Открыть");
+
+  wnd->window_proc(msg(WM_MON_DEVICE_CONNECTION, 0));
+  EXPECT_EQ(wnd->tray_texts().tip, u"Morvath T60R\nНет мыши");
 }
 
 TEST_F(MonitorWndTest, RemovalAndArrival) {

@@ -115,6 +115,7 @@ void write_languages(const skin_test::TempFolder& dir) {
             "110=Home\n111=Firmware\n112=Apply\n113=OK\n114=Cancel\n115=Restore\n116=Minimise\n"
             "218=Select\n219=Import\n220=Export\n221=Reset\n222=Profile\n223=Use\n224=Manage\n"
             "225=Profile 1\n226=Profile 2\n227=Profile 3\n250=Warning\n117=Not whole\n118=Not written\n291=No guide\n"
+            "310=Exported to %1\n311=Imported from %1\n1301=Profile %d\n"
             "801=Restore Defaults\n802=Restore?\n803=OK\n804=Cancel\n805=Restore\n"
             "300=No mouse: kept\n301=No Monitor: kept\n302=No mouse\n303=No Monitor\n");
   dir.write("Lang/Lang_Ru.lang",
@@ -202,6 +203,7 @@ class OptionWindow : public ::testing::Test {
     s.program_folder = program().dir.path();
     s.settings_folder = settings_path;
     s.registry_file = settings_path + "registry.ini";
+    s.home_folder = home_path;
     s.system_language = language;
     s.dialogs = &dialogs;
     s.files = &files;
@@ -267,6 +269,7 @@ class OptionWindow : public ::testing::Test {
   PrivateRuntime runtime;
   TempFolder settings;
   std::string settings_path = settings.path();
+  std::string home_path = settings.path() + "home/";  // the user's home, for the file dialogs
   SharedRecordBlock block;
   ScriptedDialogRunner dialogs;
   ScriptedFileChooser files;
@@ -699,7 +702,7 @@ TEST_F(OptionWindow, LanguageSwitchReloadsEveryCaptionAndTakesTheLabelFromTheOld
   dlg->press(kMainLanguage);
   EXPECT_TRUE(down_while_open);
   EXPECT_FALSE(dlg->button(kMainLanguage)->isDown());
-  EXPECT_EQ(items, (std::vector<QString>{"en:EN", "en:SC", "en:RU"}));
+  EXPECT_EQ(items, (std::vector<QString>{"en:EN", "en:SC", "en:RU", "IT", "ES"}));
 
   EXPECT_EQ(dlg->language_id(), kLanguageRussian);
   EXPECT_EQ(dlg->language_label(), QStringLiteral("en:RU"));  // from the module before the switch
@@ -722,6 +725,37 @@ TEST_F(OptionWindow, LanguageSwitchReloadsEveryCaptionAndTakesTheLabelFromTheOld
   // A page made after the switch starts in the language in use.
   dlg->show_page(PageId::home);
   EXPECT_EQ(dlg->working().LanguageID, kLanguageEnglish);
+}
+
+TEST_F(OptionWindow, AChosenLanguageIsRememberedAndWinsOverTheLocale) {
+  // A LanguageID that an Apply stored, without a choice from the menu: the
+  // locale decides, as it always did.
+  ASSERT_TRUE(platform::ini_set_int(config_ini_path(settings_path), u"Setting", u"LanguageID", kLanguageChinese));
+  start(kLanguageRussian);
+  EXPECT_EQ(dlg->language_id(), kLanguageRussian);
+
+  // Italian from the menu, then the window closed without Apply.
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<CExMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->setActiveAction(menu->action_of(kMenuLanguageItalian));
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  dlg->press(kMainLanguage);
+  EXPECT_EQ(dlg->language_id(), kLanguageItalian);
+  EXPECT_EQ(dlg->button(kMainLanguage)->text(), QStringLiteral("IT"));
+  const LanguageChoice stored = read_language_choice(settings_path);
+  EXPECT_TRUE(stored.chosen);
+  EXPECT_EQ(stored.language_id, kLanguageItalian);
+  dlg->press(kMainCancel);
+  dlg.reset();
+
+  // The next start speaks it, whatever the locale; so do Monitor's icon and
+  // the display, which read the same choice.
+  start(kLanguageRussian);
+  EXPECT_EQ(dlg->language_id(), kLanguageItalian);
+  EXPECT_EQ(dlg->language_label(), QStringLiteral("IT"));
+  EXPECT_EQ(language_in_use(read_language_choice(settings_path), kLanguageEnglish), kLanguageItalian);
 }
 
 // ---- import and export -------------------------------------------------------
@@ -776,10 +810,14 @@ TEST_F(OptionWindow, ImportOfAGoodATruncatedAndAMissingFile) {
   EXPECT_EQ(find_macro(dlg->macro_library(), u"Imported macro"), 0);
   EXPECT_TRUE(same_profile(dlg->working().profiles[0], before->profiles[0]));
 
-  // The open dialog as designed: the profile filter, "<settings>config/.gmp".
+  EXPECT_EQ(dlg->status_text(), QStringLiteral("Imported from good.gmp"));
+
+  // The open dialog: the profile filter; the home folder first, then the
+  // folder last used, never the program's config/.
   const FileDialogRequest& req = files.requests()[0];
   EXPECT_EQ(req.kind, FileDialogRequest::Kind::open);
-  EXPECT_EQ(req.initial_path, settings.path() + "config/.gmp");
+  EXPECT_EQ(req.initial_path, home_path);
+  EXPECT_EQ(files.requests()[1].initial_path, settings.path());
   EXPECT_TRUE(req.must_exist);
   ASSERT_EQ(req.filters.size(), 1u);
   EXPECT_EQ(QtFileChooser::name_filter(req.filters[0]), "Gaming Mouse Profile (*.gmp *.GMP)");
@@ -798,13 +836,35 @@ TEST_F(OptionWindow, ExportWritesTheProfileAndRecordsItsName) {
   ASSERT_TRUE(read_profile_file(read, profile_file_path(settings.path(), 0)));
   EXPECT_EQ(read.LightColor, 0x00ABCD);
   EXPECT_EQ(files.requests()[0].kind, FileDialogRequest::Kind::save);
+  // In the home folder, named after the profile; confirmed with the name.
+  EXPECT_EQ(files.requests()[0].initial_path, home_path + "Profile 1.gmp");
+  EXPECT_EQ(dlg->status_text(), QStringLiteral("Exported to mine.gmp"));
   EXPECT_TRUE(dialogs.shown().empty());
 
-  // A file that cannot be written says so.
+  // A file that cannot be written says so, and nothing is confirmed.
+  dlg->show_status_hint(u"");
   files.answer(settings.path() + "no/such/folder/x.gmp");
   dialogs.answer(CSkinDialog::kResultOk);
   dlg->export_profile();
   EXPECT_EQ(dialogs.shown(), std::vector<std::string>{"mt::CWarnExportDlg"});
+  EXPECT_TRUE(dlg->status_text().isEmpty());
+  // The next export opens where the last file went.
+  EXPECT_EQ(files.requests()[1].initial_path, settings.path() + "Profile 1.gmp");
+
+  // So does the next start's import; a folder gone since gives home again.
+  files.answer(settings.path() + "again.gmp");
+  dlg->export_profile();
+  dlg.reset();
+  start();
+  files.cancel();
+  dlg->import_profile();
+  EXPECT_EQ(files.requests().back().initial_path, settings.path());
+  ASSERT_TRUE(platform::ini_set_string(config_ini_path(settings.path()), u"Option", u"ProfileFolder", u"/no/such/"));
+  dlg.reset();
+  start();
+  files.cancel();
+  dlg->export_profile();
+  EXPECT_EQ(files.requests().back().initial_path, home_path + "Profile 1.gmp");
 }
 
 // ---- the profile panel -----------------------------------------------------

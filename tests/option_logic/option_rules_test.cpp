@@ -109,11 +109,13 @@ TEST(OptionRules, LanguageMenu) {
   EXPECT_EQ(language_of_menu_command(3001), 0);
   EXPECT_EQ(language_of_menu_command(3002), 1);
   EXPECT_EQ(language_of_menu_command(3003), 2);
+  // Italian and Spanish after the first three.
+  EXPECT_EQ(language_of_menu_command(3004), 3);
+  EXPECT_EQ(language_of_menu_command(3005), 4);
   EXPECT_EQ(language_of_menu_command(3000), std::nullopt);
-  EXPECT_EQ(language_of_menu_command(3004), std::nullopt);
-  EXPECT_EQ(kLanguageMenu[0].text_id, 101);
-  EXPECT_EQ(kLanguageMenu[1].text_id, 121);
-  EXPECT_EQ(kLanguageMenu[2].text_id, 102);
+  EXPECT_EQ(language_of_menu_command(3006), std::nullopt);
+  for (std::size_t i = 0; i < kLanguageMenu.size(); ++i)
+    EXPECT_EQ(kLanguageMenu[i].language_id, static_cast<int>(i)) << "menu order";
 }
 
 // A level change made on the mouse while the user has unsaved edits.
@@ -396,9 +398,9 @@ TEST(OptionStart, NoPointerReadWithoutACurrentProfile) {
 }
 
 TEST(OptionFiles, ImportAndExportDialogs) {
-  FileDialogRequest in = import_request("/opt/t60r/");
+  FileDialogRequest in = import_request("/home/u/");
   EXPECT_EQ(in.kind, FileDialogRequest::Kind::open);
-  EXPECT_EQ(in.initial_path, "/opt/t60r/config/.gmp");
+  EXPECT_EQ(in.initial_path, "/home/u/") << "the folder, no name";
   ASSERT_EQ(in.filters.size(), 1u);
   EXPECT_EQ(in.filters[0].name, "Gaming Mouse Profile(*.gmp)");
   EXPECT_EQ(in.filters[0].patterns, (std::vector<std::string>{"*.gmp", "*.GMP"}));
@@ -407,9 +409,9 @@ TEST(OptionFiles, ImportAndExportDialogs) {
   EXPECT_TRUE(in.confirm_overwrite);
   EXPECT_TRUE(in.hide_read_only);
 
-  FileDialogRequest out = export_request("");
+  FileDialogRequest out = export_request("/home/u/", "Profile 2.gmp");
   EXPECT_EQ(out.kind, FileDialogRequest::Kind::save);
-  EXPECT_EQ(out.initial_path, "config/.gmp");
+  EXPECT_EQ(out.initial_path, "/home/u/Profile 2.gmp");
   ASSERT_EQ(out.filters.size(), 1u);
   EXPECT_EQ(out.filters[0].name, "Gaming Mouse Profile(*.gmp)");
   EXPECT_EQ(out.filters[0].patterns, (std::vector<std::string>{"*.GMP", "*.gmp"}));
@@ -417,6 +419,37 @@ TEST(OptionFiles, ImportAndExportDialogs) {
   EXPECT_FALSE(out.must_exist);
   EXPECT_TRUE(out.confirm_overwrite);
   EXPECT_TRUE(out.hide_read_only);
+}
+
+TEST(OptionFiles, WhereTheDialogsOpenAndTheNameExportProposes) {
+  // The last folder used, else home; never a name without a folder.
+  EXPECT_EQ(profile_dialog_folder("", "/home/u"), "/home/u/");
+  EXPECT_EQ(profile_dialog_folder("/media/stick/", "/home/u/"), "/media/stick/");
+  EXPECT_EQ(profile_dialog_folder("", ""), "/");
+  EXPECT_EQ(folder_of("/media/stick/fps.gmp"), "/media/stick/");
+  EXPECT_EQ(folder_of("fps.gmp"), "");
+
+  const struct {
+    std::u16string text;
+    int number;
+    std::string name;
+  } names[] = {
+      {u"Profile %d", 2, "Profile 2.gmp"},
+      {u"Профиль %d", 5, "Профиль 5.gmp"},
+      {u"配置 %d", 1, "配置 1.gmp"},
+      {u"%d. Profil %d", 3, "3. Profil %d.gmp"},   // only the first %d
+      {u"Profile", 4, "Profile.gmp"},              // no number in the text
+      {u"a/b %d", 1, "a_b 1.gmp"},                 // never a folder
+      {u"two\nlines %d", 1, "two_lines 1.gmp"},  // control characters
+      {std::u16string(u"p") + char16_t(0x7F) + u"%d", 1, "p_1.gmp"},
+      {u"", 3, "Profile 3.gmp"},                   // no module
+      {u"..", 3, "Profile 3.gmp"},                 // not a usable name
+  };
+  for (const auto& c : names) EXPECT_EQ(export_file_name(c.text, c.number), c.name);
+
+  EXPECT_EQ(with_argument(u"Profile exported to %1", u"Profile 2.gmp"), u"Profile exported to Profile 2.gmp");
+  EXPECT_EQ(with_argument(u"%1 %1", u"%1"), u"%1 %1");  // once, never re-read
+  EXPECT_EQ(with_argument(u"", u"x.gmp"), u"");
 }
 
 TEST(OptionFiles, FileTitle) {

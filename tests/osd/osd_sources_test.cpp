@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "common/language_choice.h"
 #include "common/settings_files.h"
 #include "common/settings_record.h"
 #include "common/shared_record.h"
@@ -76,7 +77,7 @@ TEST_F(OsdSources, ProfileNameFromTheBlockThenTheFileThenTheFactoryName) {
 TEST_F(OsdSources, MessageLanguageAndSettingsWordsFromConfigIni) {
   // Nothing stored yet.
   EXPECT_EQ(stored_message(folder_), u"");
-  EXPECT_EQ(stored_language(folder_), -1);
+  EXPECT_EQ(read_language_choice(folder_).language_id, -1);
   EXPECT_EQ(stored_config(folder_), OsdConfig{});
 
   // The display's own settings structure is written once, when missing, so
@@ -98,7 +99,7 @@ TEST_F(OsdSources, MessageLanguageAndSettingsWordsFromConfigIni) {
   ASSERT_TRUE(platform::ini_set_struct(ini, u"OSDSetting", u"config", osd, sizeof osd));
 
   EXPECT_EQ(stored_message(folder_), u"Match in 5 minutes");
-  EXPECT_EQ(stored_language(folder_), 2);
+  EXPECT_EQ(read_language_choice(folder_).language_id, 2);
   EXPECT_EQ(stored_config(folder_), (OsdConfig{2000, OsdPlace::top_right, true}));
 
   // A damaged structure (wrong checksum) gives the defaults, not half a value.

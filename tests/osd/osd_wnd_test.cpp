@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "common/language_choice.h"
 #include "common/language_module.h"
 #include "common/product.h"
 #include "common/settings_files.h"
@@ -89,7 +90,8 @@ class OsdWindow : public ::testing::Test {
     platform::set_fixed_text(p->ProFileName, name);
     ASSERT_TRUE(write_profile_file(*p, profile_file_path(folder_, index)));
   }
-  void set_language(int id) { ASSERT_TRUE(platform::ini_set_int(config_ini_path(folder_), u"Setting", u"LanguageID", id)); }
+  // As the settings window's language menu remembers a choice.
+  void set_language(int id) { ASSERT_TRUE(store_language_choice(folder_, id)); }
 
   // Sends a message and returns once the display has handled it.
   static void deliver(std::uint32_t msg, std::uintptr_t wparam = 0, std::intptr_t lparam = 0) {
@@ -126,7 +128,7 @@ TEST_F(OsdWindow, ShowsTheProfileInTheSavedLanguageAndGoesAwayAgain) {
   EXPECT_FALSE(wnd->mask().isEmpty()) << "shaped by osd_mask.bmp";
   EXPECT_TRUE(gone(*wnd));
 
-  // The language Option saved last, from the next change on; a profile
+  // The language chosen last in Option, from the next change on; a profile
   // without a file has its factory name.
   set_language(kLanguageSpanish);
   deliver(WM_OSD_SHOW, kOsdShowProfile, 3 << 16);

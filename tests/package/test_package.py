@@ -107,7 +107,7 @@ class PackageContentsTest(unittest.TestCase):
         expected = ["Monitor", "osd", "hiddriver.so", "Lang/Lang_EN.lang", "Lang/Lang_sc.lang", "Lang/Lang_Ru.lang",
                     "Lang/Lang_It.lang", "Lang/Lang_Sp.lang", "Skins/skin_main.ini", "Skins/osd_normal.jpg",
                     "Skins/osd_mask.bmp", "Skins/osd_normal@2x.jpg", "tools/virtual-mouse", "tools/winmsg",
-                    "tools/report-dump", "tools/hiddriver-sim.so"]
+                    "tools/report-dump", "tools/hiddriver-sim.so", "tools/morvath-t60r-try"]
         if self.has_option:
             expected.append("Option")
         if os.path.isfile(os.path.join(h.DIST, "doc", "index.html")):
@@ -128,14 +128,24 @@ class PackageContentsTest(unittest.TestCase):
                 self.assertFalse(mode & 0o022, os.path.join(base, name))
 
         self.assertTrue(os.path.isfile(os.path.join(root, "usr/lib/udev/rules.d/70-morvath-t60r.rules")))
-        launchers = {"morvath-t60r-monitor": "Monitor", "morvath-t60r-osd": "osd"}
+        launchers = {"morvath-t60r-monitor": "Monitor", "morvath-t60r-osd": "osd",
+                     "morvath-t60r-try": "tools/morvath-t60r-try"}
         autostart = ["morvath-t60r-monitor.desktop", "morvath-t60r-osd.desktop"]
         if self.has_option:
             launchers["morvath-t60r-option"] = "Option"
             self.assertTrue(os.path.isfile(os.path.join(root, "usr/share/applications", APP_ID + ".desktop")))
             self.assertTrue(os.path.isfile(os.path.join(root, "usr/share/metainfo", APP_ID + ".metainfo.xml")))
+        # Launchers are scripts that exec the program: a link would name the
+        # process after the link, and the guide's "pgrep -x Monitor" would
+        # find nothing (InstalledProgramsTest runs one).
         for name, program in launchers.items():
-            self.assertEqual(os.readlink(os.path.join(root, "usr/bin", name)), "/" + FOLDER + "/" + program)
+            path = os.path.join(root, "usr/bin", name)
+            self.assertFalse(os.path.islink(path), name)
+            self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o755, name)
+            self.assertEqual(run(["sh", "-n", path]).returncode, 0, name)
+            with open(path) as f:
+                self.assertIn('\nexec "/%s/%s" "$@"\n' % (FOLDER, program), f.read(), name)
+        self.assertEqual(stat.S_IMODE(os.stat(os.path.join(self.installed, "tools/morvath-t60r-try")).st_mode), 0o755)
         for name in autostart:
             with open(os.path.join(root, "etc/xdg/autostart", name)) as f:
                 entry = f.read()
@@ -218,11 +228,23 @@ class InstalledProgramsTest(h.MonitorTestCase):
             os.chmod(path, 0o755)
         super().tearDown()
 
-    def start_installed(self, program):
+    def launcher(self, name):
+        """The package's /usr/bin launcher, pointed at the scratch root's
+        program folder instead of /opt."""
+        with open(os.path.join(self.pkg.root, "usr/bin", name)) as f:
+            script = f.read().replace('"/%s/' % FOLDER, '"%s' % self.folder)
+        path = os.path.join(self.root, name)
+        with open(path, "w") as f:
+            f.write(script)
+        os.chmod(path, 0o755)
+        return path
+
+    def start_installed(self, program, launcher=None):
         log = os.path.join(self.root, "%s-%d.log" % (program, len(self.monitor_logs)))
         self.monitor_logs.append(log)  # sanitizer reports in it fail the test
+        command = self.launcher(launcher) if launcher else os.path.join(self.folder, program)
         with open(log, "w") as out:
-            p = self.spawn(list(self.prefix) + [os.path.join(self.folder, program)], stdout=out, stderr=out)
+            p = self.spawn(list(self.prefix) + [command], stdout=out, stderr=out)
         p.log_path = log
         return p
 
@@ -233,8 +255,12 @@ class InstalledProgramsTest(h.MonitorTestCase):
     def test_installed_programs_keep_their_settings_in_the_per_user_folder(self):
         before = tree(self.folder)
         vm = self.mouse()
-        osd = self.start_installed("osd")
+        osd = self.start_installed("osd", launcher="morvath-t60r-osd")
         h.wait_until(lambda: self.bus.exists(h.OSD_TITLE) or osd.poll() is not None, 20, "the display")
+        # Started through its launcher (every step execs), the display runs
+        # under its own name.
+        with open("/proc/%d/comm" % osd.pid) as f:
+            self.assertEqual(f.read().strip(), "osd")
         monitor = self.start_monitor(prefix=self.prefix)
         h.wait_until(lambda: vm.dump()["connected"], 10, "the plug-in to connect")
 

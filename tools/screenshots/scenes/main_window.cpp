@@ -125,9 +125,11 @@ MT_SCREENSHOT_SCENE(main_window) {
     ctx.shoot("main_apply_waiting_en", *dlg);
   }
 
-  // The language menu, open at its button (drawn pressed meanwhile).
-  {
-    auto dlg = make_window(ctx, folders, kLanguageEnglish, dialogs, files);
+  // The language menu in every language, open at its button (drawn pressed
+  // meanwhile); then an export confirmed in the status line.
+  for (int lang : {kLanguageEnglish, kLanguageChinese, kLanguageRussian, kLanguageItalian, kLanguageSpanish}) {
+    const std::string tag = shots::Context::language_tag(lang);
+    auto dlg = make_window(ctx, folders, lang, dialogs, files);
     dlg->move(40, 40);
     dlg->show();
     shots::Context::settle(150);
@@ -135,10 +137,15 @@ MT_SCREENSHOT_SCENE(main_window) {
       QWidget* menu = dlg->language_menu();
       if (!menu) return;
       shots::Context::settle(150);
-      ctx.shoot_area("main_language_menu_en", dlg->frameGeometry().united(menu->frameGeometry()));
+      ctx.shoot_area("main_language_menu_" + tag, dlg->frameGeometry().united(menu->frameGeometry()));
       menu->close();
     });
     dlg->press(kMainLanguage);
+
+    dlg->press(kMainTabProfiles);
+    files.answer(folders.settings() + "Profile 1.gmp");
+    dlg->export_profile();
+    ctx.shoot("main_exported_" + tag, *dlg);
   }
 }
 
