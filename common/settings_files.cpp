@@ -275,6 +275,14 @@ bool make_config_dir(const std::string& folder) {
   return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool any_settings_file(const std::string& folder) {
+  struct stat st{};
+  if (::stat(config_ini_path(folder).c_str(), &st) == 0) return true;
+  for (int p = 0; p < kProfileCount; ++p)
+    if (::stat(profile_file_path(folder, p).c_str(), &st) == 0) return true;
+  return false;
+}
+
 int load_settings(SettingsRecord& record, const std::string& folder, PointerSettingsStore* pointer) {
   platform::IniDocument config;
   config.load(config_ini_path(folder));

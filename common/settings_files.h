@@ -43,6 +43,11 @@ platform::FileLock lock_settings(const std::string& folder);
 // read (it is then left alone) or could not be written.
 bool update_config_ini(const std::string& folder, const std::function<void(platform::IniDocument&)>& edit);
 
+// True when the folder holds config.ini or any of the five profile files:
+// then the settings are the user's, to be loaded rather than replaced by the
+// factory defaults (a missing file among them loads as load_settings says).
+bool any_settings_file(const std::string& folder);
+
 // Fills the record from config.ini and the five profile files (no CurrentProfile
 // key: profile 1, index 0); a profile file
 // that does not open gets the factory values; with 0 <= CurrentProfile <= 4 the

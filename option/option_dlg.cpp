@@ -1,7 +1,5 @@
 #include "option/option_dlg.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -66,11 +64,6 @@ int64_t now_ms() {
 }
 
 QRect box_rect(const layout::Box& b) { return QRect(b.left, b.top, b.width(), b.height()); }
-
-bool file_exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
 
 bool is_tab(int key) { return key >= kMainTabPerformance && key <= kMainTabHome; }
 
@@ -143,9 +136,10 @@ class COptionDlg::StartSteps final : public DialogStartSteps {
 
   bool load_files(SettingsRecord& applied) override {
     // A folder that never held settings has nothing to load: the start then
-    // takes the factory defaults (profile 1 current) rather than a record
-    // with no current profile.
-    if (!file_exists(config_ini_path(d_.setup_.settings_folder))) return false;
+    // takes the factory defaults (profile 1 current). Profile files without
+    // a config.ini are still the user's profiles: they load as Monitor loads
+    // them, or the first Apply would write factory values over them.
+    if (!any_settings_file(d_.setup_.settings_folder)) return false;
     clear(applied);
     return load_settings(applied, d_.setup_.settings_folder, &d_.pointer_store_) == 1;
   }

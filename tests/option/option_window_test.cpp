@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -348,6 +350,39 @@ TEST_F(OptionWindow, ABlockOfTheWrongSizeShowsTheOneMessageAndTheFilesCount) {
   EXPECT_TRUE(caption.isEmpty());  // the default caption
   EXPECT_EQ(dlgref.record_source(), RecordSource::files);
   EXPECT_EQ(platform::fixed_text(dlgref.working().profiles[0].ProFileName), u"files0");
+}
+
+TEST_F(OptionWindow, ProfileFilesWithoutConfigIniAreLoadedAndKept) {
+  // No Monitor, no config.ini: the profile files alone are the user's.
+  struct Case {
+    const char* name;
+    std::vector<int> kept;  // profile files left in the folder
+  };
+  const Case cases[] = {{"all five", {0, 1, 2, 3, 4}}, {"only the fourth", {3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    settings_path = folder.path();
+    save_files(*sample_record(u"files"));
+    ASSERT_EQ(std::remove(config_ini_path(settings_path).c_str()), 0);
+    for (int p = 0; p < kProfileCount; ++p)
+      if (std::find(c.kept.begin(), c.kept.end(), p) == c.kept.end())
+        ASSERT_EQ(std::remove(profile_file_path(settings_path, p).c_str()), 0);
+
+    COptionDlg& d = start();
+    EXPECT_EQ(d.record_source(), RecordSource::files);
+    EXPECT_EQ(d.working().CurrentProfile, 0) << "no config.ini: profile 1";
+    for (int p : c.kept)
+      EXPECT_EQ(platform::fixed_text(d.working().profiles[p].ProFileName), u"files" + platform::to_u16(p));
+    // The first Apply writes the user's profiles back, not factory ones.
+    d.apply(0);
+    auto saved = files_record();
+    for (int p : c.kept) {
+      EXPECT_EQ(platform::fixed_text(saved->profiles[p].ProFileName), u"files" + platform::to_u16(p));
+      EXPECT_EQ(saved->profiles[p].LightColor, 0x100 * (p + 1));
+    }
+    dlg.reset();
+  }
 }
 
 TEST_F(OptionWindow, TheMacroLibraryIsMergedFromTheProfilesAndSavedAtTheStart) {
