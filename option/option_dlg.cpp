@@ -151,8 +151,7 @@ class COptionDlg::StartSteps final : public DialogStartSteps {
 
   void sync_macros(SettingsRecord& working) override {
     merge_from_profiles(d_.library_, working);
-    if (!save_macro_library(d_.library_, d_.setup_.settings_folder))
-      option_log("the macro library could not be saved in %sconfig/", d_.setup_.settings_folder.c_str());
+    d_.save_macro_library();
   }
 
   void load_language(int language_id) override {
@@ -195,6 +194,8 @@ class COptionDlg::ApplyStepsImpl final : public ApplySteps {
   }
 
   bool save_files(const SettingsRecord& working) override {
+    // Macro edits a save could not write are tried again with every Apply.
+    if (d_.library_save_pending_) d_.save_macro_library();
     return save_settings(working, d_.setup_.settings_folder, &d_.pointer_store_) == 1;
   }
 
@@ -558,7 +559,11 @@ void COptionDlg::import_profile() {
     dialogs().run(warn);
     return;
   }
-  merge_from_profiles(library_, *working_);
+  // Macros the imported profile brought are in memory only: pending until
+  // the Apply right after saves them, so nothing reads them away from the
+  // file meanwhile.
+  const MacroSyncResult merged = merge_from_profiles(library_, *working_);
+  if (merged.added > 0 || merged.updated > 0) library_save_pending_ = true;
   refresh_pages();
   apply(0);
 }
@@ -573,6 +578,15 @@ void COptionDlg::export_profile() {
     CWarnExportDlg warn(this, skin_, language_);
     dialogs().run(warn);
   }
+}
+
+// ---- the macro library ------------------------------------------------------------
+
+bool COptionDlg::save_macro_library() {
+  library_save_pending_ = !mt::save_macro_library(library_, setup_.settings_folder);
+  if (library_save_pending_)
+    option_log("the macro library could not be saved in %sconfig/", setup_.settings_folder.c_str());
+  return !library_save_pending_;
 }
 
 // ---- the desktop ----------------------------------------------------------------

@@ -149,6 +149,8 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   // OptionHost
   SettingsRecord& working() override { return *working_; }
   std::vector<MacroRecord>& macro_library() override { return library_; }
+  bool save_macro_library() override;
+  bool macro_library_save_pending() const override { return library_save_pending_; }
   const LanguageModule& language() const override { return language_; }
   SkinFolder& skin() override { return skin_; }
   const std::string& program_folder() const override { return setup_.program_folder; }
@@ -230,6 +232,7 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   std::unique_ptr<SettingsRecord> applied_;
   std::unique_ptr<SettingsRecord> working_;
   std::vector<MacroRecord> library_;
+  bool library_save_pending_ = false;  // library_ holds edits sequence.dat lacks
   SharedRecordBlock shared_;
   PointerSettingsStore pointer_store_;
   std::unique_ptr<platform::PointerSystem> own_pointer_;

@@ -11,7 +11,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -727,6 +730,10 @@ TEST_F(OptionWindow, ImportOfAGoodATruncatedAndAMissingFile) {
   EXPECT_EQ(platform::fixed_text(dlg->working().profiles[1].ProFileName), u"import0");
   EXPECT_EQ(platform::fixed_text(files_record()->profiles[1].ProFileName), u"import0");
   EXPECT_EQ(find_macro(dlg->macro_library(), u"Imported macro"), 0);
+  std::vector<MacroRecord> in_file;
+  load_macro_library(in_file, settings.path());
+  EXPECT_EQ(find_macro(in_file, u"Imported macro"), 0) << "saved by the Apply of the import";
+  EXPECT_FALSE(dlg->macro_library_save_pending());
   EXPECT_TRUE(same_profile(dlg->working().profiles[0], before->profiles[0]));
 
   // The open dialog as designed: the profile filter, "<settings>config/.gmp".
@@ -736,6 +743,37 @@ TEST_F(OptionWindow, ImportOfAGoodATruncatedAndAMissingFile) {
   EXPECT_TRUE(req.must_exist);
   ASSERT_EQ(req.filters.size(), 1u);
   EXPECT_EQ(QtFileChooser::name_filter(req.filters[0]), "Gaming Mouse Profile (*.gmp *.GMP)");
+}
+
+TEST_F(OptionWindow, AMacroLibraryTheFileDidNotTakeIsSavedByTheNextApply) {
+  start();
+  MacroRecord kept{};
+  platform::set_fixed_text(kept.name, u"Kept");
+  kept.repeat_count = 1;
+  dlg->macro_library().push_back(kept);
+  {
+    // Files may not grow past a few bytes: the save fails, the old file stays.
+    struct rlimit old_limit;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old_limit;
+    tiny.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool saved = dlg->save_macro_library();
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(saved);
+  }
+  EXPECT_TRUE(dlg->macro_library_save_pending());
+  std::vector<MacroRecord> in_file;
+  load_macro_library(in_file, settings.path());
+  EXPECT_EQ(find_macro(in_file, u"Kept"), -1);
+
+  dlg->apply(0);
+  EXPECT_FALSE(dlg->macro_library_save_pending());
+  in_file.clear();
+  load_macro_library(in_file, settings.path());
+  EXPECT_EQ(find_macro(in_file, u"Kept"), 0);
 }
 
 TEST_F(OptionWindow, ExportWritesTheProfileAndRecordsItsName) {
