@@ -555,7 +555,9 @@ void COptionDlg::import_profile() {
   if (r != ProfileImport::imported) {
     option_log("import of %s refused: %s", path->c_str(),
                r == ProfileImport::unreadable ? "it cannot be read" : "it is not a whole profile file");
-    CWarnImportDlg warn(this, skin_, language_);
+    CWarnImportDlg warn(this, skin_, language_,
+                        r == ProfileImport::unreadable ? CWarnImportDlg::Reason::unreadable
+                                                       : CWarnImportDlg::Reason::not_whole);
     dialogs().run(warn);
     return;
   }

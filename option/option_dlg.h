@@ -114,6 +114,7 @@ inline constexpr int kTextMinimise = 116;
 // Warnings of import and export (our own: the design shows none).
 inline constexpr int kTextImportRefused = 117;
 inline constexpr int kTextExportFailed = 118;
+inline constexpr int kTextImportUnreadable = 292;
 
 class COptionDlg final : public CSkinDialog, public OptionHost {
   Q_OBJECT

@@ -114,6 +114,7 @@ void write_languages(const skin_test::TempFolder& dir) {
             "110=Home\n111=Firmware\n112=Apply\n113=OK\n114=Cancel\n115=Restore\n116=Minimise\n"
             "218=Select\n219=Import\n220=Export\n221=Reset\n222=Profile\n223=Use\n224=Manage\n"
             "225=Profile 1\n226=Profile 2\n227=Profile 3\n250=Warning\n117=Not whole\n118=Not written\n291=No guide\n"
+            "292=Not readable\n"
             "801=Restore Defaults\n802=Restore?\n803=OK\n804=Cancel\n805=Restore\n");
   dir.write("Lang/Lang_Ru.lang",
             "101=ru:EN\n121=ru:SC\n102=ru:RU\n106=Основные\n107=Кнопки\n108=Подсветка\n109=Профили\n"
@@ -682,7 +683,7 @@ TEST_F(OptionWindow, LanguageSwitchReloadsEveryCaptionAndTakesTheLabelFromTheOld
 
 // ---- import and export -------------------------------------------------------
 
-TEST_F(OptionWindow, ImportOfAGoodATruncatedAndAMissingFile) {
+TEST_F(OptionWindow, ImportOfAGoodATruncatedAMissingAndAnUnreadableFile) {
   save_files(*sample_record(u"files"));
   Peer monitor(MONITOR_WINDOW_TITLE);
   start();
@@ -707,19 +708,31 @@ TEST_F(OptionWindow, ImportOfAGoodATruncatedAndAMissingFile) {
     std::fclose(f);
   }
 
+  const std::string folder = settings.path() + "folder.gmp";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+
   auto before = std::make_unique<SettingsRecord>(dlg->working());
-  for (const std::string& bad : {truncated, settings.path() + "missing.gmp"}) {
+  // The warning names the cause: not a profile file, or no file to read.
+  const std::pair<std::string, QString> refused[] = {{truncated, QStringLiteral("Not whole")},
+                                                     {settings.path() + "missing.gmp", QStringLiteral("Not readable")},
+                                                     {folder, QStringLiteral("Not readable")}};
+  for (const auto& [bad, message] : refused) {
     SCOPED_TRACE(bad);
     files.answer(bad);
-    dialogs.answer(CSkinDialog::kResultOk);
+    QString shown;
+    dialogs.then([&shown](QDialog& d) {
+      shown = dynamic_cast<CMessageDlg&>(d).message_text();
+      return CSkinDialog::kResultOk;
+    });
     dlg->import_profile();
     EXPECT_TRUE(same_record(dlg->working(), *before));
     EXPECT_EQ(dialogs.shown().back(), "mt::CWarnImportDlg");
+    EXPECT_EQ(shown, message);
   }
   files.cancel();
   dlg->import_profile();
   EXPECT_TRUE(same_record(dlg->working(), *before));
-  EXPECT_EQ(dialogs.shown().size(), 2u);
+  EXPECT_EQ(dialogs.shown().size(), 3u);
   EXPECT_EQ(monitor.collect().size(), 0u);  // nothing applied
   EXPECT_EQ(files_record()->profiles[1].LightColor, before->profiles[1].LightColor);
 
