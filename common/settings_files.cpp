@@ -341,10 +341,9 @@ bool write_profile_file(const ProfileRecord& profile, const std::string& path) {
   // lock; any other file is nobody else's to write.
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  if (dir == "config/" || (dir.size() > 7 && dir.compare(dir.size() - 8, 8, "/config/") == 0)) {
-    const platform::FileLock lock = lock_settings(dir.substr(0, dir.size() - 7));
-    return write_profile_file_locked(profile, path);
-  }
+  platform::FileLock lock;
+  if (dir == "config/" || (dir.size() > 7 && dir.compare(dir.size() - 8, 8, "/config/") == 0))
+    lock = lock_settings(dir.substr(0, dir.size() - 7));
   return write_profile_file_locked(profile, path);
 }
 
