@@ -62,6 +62,11 @@ class BenchHost final : public mt::OptionHost {
   }
   mt::SettingsRecord& working() override { return record_; }
   std::vector<mt::MacroRecord>& macro_library() override { return library_; }
+  bool save_macro_library() override {
+    save_pending_ = !mt::save_macro_library(library_, folder_);
+    return !save_pending_;
+  }
+  bool macro_library_save_pending() const override { return save_pending_; }
   const mt::LanguageModule& language() const override { return language_; }
   mt::SkinFolder& skin() override { return skin_; }
   const std::string& program_folder() const override { return folder_; }
@@ -79,6 +84,7 @@ class BenchHost final : public mt::OptionHost {
   std::string folder_;
   mt::SettingsRecord record_{};
   std::vector<mt::MacroRecord> library_;
+  bool save_pending_ = false;
   mt::LanguageModule language_;
   mt::SkinFolder skin_;
   mt::ScriptedDialogRunner runner_;

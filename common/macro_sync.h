@@ -5,9 +5,12 @@
 //
 // When they run:
 //   start of the main window:   load_macro_library, merge_from_profiles, save_macro_library
-//   profile imported:           merge_from_profiles
+//   profile imported:           merge_from_profiles (saved by the Apply that follows)
 //   macro manager closed, OK:   push_to_profiles, save_macro_library
-//   macro manager cancelled:    library.clear(), load_macro_library
+//   macro manager cancelled:    library.clear(), load_macro_library; while a
+//                               failed save is pending, the library as it was
+//                               when the manager opened (the file is older)
+//   Apply, while a save is pending: save_macro_library
 //
 //   std::vector<MacroRecord> library;
 //   load_macro_library(library, folder);

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -198,10 +200,13 @@ std::u16string file_title(const std::string& path) {
   return platform::utf8_to_utf16(name);
 }
 
+// How long a writer waits for another program's write to end. Each holds
+// the lock for one rewrite of a few small files.
+constexpr std::chrono::milliseconds kSettingsLockWait{3000};
+
 // A change to config.ini as a read-modify-write of the whole file, so the
-// lines of other keys and sections stay.
-template <class Edit>
-bool update_config(const std::string& folder, Edit edit) {
+// lines of other keys and sections stay. The caller holds the settings lock.
+bool update_config_locked(const std::string& folder, const std::function<void(platform::IniDocument&)>& edit) {
   platform::IniDocument doc;
   const std::string path = config_ini_path(folder);
   // A file that exists but cannot be read is left alone rather than replaced
@@ -211,7 +216,35 @@ bool update_config(const std::string& folder, Edit edit) {
   return doc.save_if_changed(path);
 }
 
+bool write_profile_file_locked(const ProfileRecord& profile, const std::string& path) {
+  platform::IniDocument doc;
+  if (doc.load_checked(path) == platform::IniDocument::LoadStatus::failed) return false;
+  write_profile_into(profile, doc);
+  return doc.save_if_changed(path);
+}
+
 }  // namespace
+
+std::string settings_lock_path(const std::string& folder) { return folder + "config.lock"; }
+
+platform::FileLock lock_settings(const std::string& folder) {
+  platform::LockStatus why = platform::LockStatus::failed;
+  platform::FileLock lock = platform::FileLock::acquire(settings_lock_path(folder), kSettingsLockWait, &why);
+  // A folder that cannot take the lock file cannot take the settings files
+  // either; only the other cases are worth a line.
+  if (why == platform::LockStatus::timed_out)
+    std::fprintf(stderr, "settings: %s still held by another program; writing without it\n",
+                 settings_lock_path(folder).c_str());
+  else if (why == platform::LockStatus::refused)
+    std::fprintf(stderr, "settings: %s is not a plain file; writing without the lock\n",
+                 settings_lock_path(folder).c_str());
+  return lock;
+}
+
+bool update_config_ini(const std::string& folder, const std::function<void(platform::IniDocument&)>& edit) {
+  const platform::FileLock lock = lock_settings(folder);
+  return update_config_locked(folder, edit);
+}
 
 std::string program_folder() {
   std::vector<char> buf(PATH_MAX);
@@ -240,6 +273,14 @@ bool make_config_dir(const std::string& folder) {
   if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
   struct stat st{};
   return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool any_settings_file(const std::string& folder) {
+  struct stat st{};
+  if (::stat(config_ini_path(folder).c_str(), &st) == 0) return true;
+  for (int p = 0; p < kProfileCount; ++p)
+    if (::stat(profile_file_path(folder, p).c_str(), &st) == 0) return true;
+  return false;
 }
 
 int load_settings(SettingsRecord& record, const std::string& folder, PointerSettingsStore* pointer) {
@@ -272,7 +313,10 @@ int save_settings(const SettingsRecord& record, const std::string& folder, Point
   if (const ProfileRecord* current = current_profile(record); current && pointer)
     pointer->write_to_registry(*current);
 
-  bool ok = update_config(folder, [&](platform::IniDocument& config) {
+  // One hold of the lock for the whole set, so another program's write
+  // comes before or after it, never between its files.
+  const platform::FileLock lock = lock_settings(folder);
+  bool ok = update_config_locked(folder, [&](platform::IniDocument& config) {
     config.set_int(kSetting, u"CurrentProfile", record.CurrentProfile);
     config.set_int(kSetting, u"MouseType", record.MouseType);
     config.set_int(kSetting, u"MouseColor", record.MouseColor);
@@ -280,7 +324,8 @@ int save_settings(const SettingsRecord& record, const std::string& folder, Point
   });
 
   make_config_dir(folder);
-  for (int p = 0; p < kProfileCount; ++p) ok = write_profile_file(record.profiles[p], profile_file_path(folder, p)) && ok;
+  for (int p = 0; p < kProfileCount; ++p)
+    ok = write_profile_file_locked(record.profiles[p], profile_file_path(folder, p)) && ok;
   return ok ? 1 : 0;
 }
 
@@ -292,14 +337,18 @@ bool read_profile_file(ProfileRecord& profile, const std::string& path) {
 }
 
 bool write_profile_file(const ProfileRecord& profile, const std::string& path) {
-  platform::IniDocument doc;
-  if (doc.load_checked(path) == platform::IniDocument::LoadStatus::failed) return false;
-  write_profile_into(profile, doc);
-  return doc.save_if_changed(path);
+  // A file in a settings folder's config/ is written under that folder's
+  // lock; any other file is nobody else's to write.
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  platform::FileLock lock;
+  if (dir == "config/" || (dir.size() > 7 && dir.compare(dir.size() - 8, 8, "/config/") == 0))
+    lock = lock_settings(dir.substr(0, dir.size() - 7));
+  return write_profile_file_locked(profile, path);
 }
 
 void write_export_title(const std::string& folder, int number, const std::u16string& title) {
-  update_config(folder, [&](platform::IniDocument& doc) {
+  update_config_ini(folder, [&](platform::IniDocument& doc) {
     doc.set_string(u"FileName", u"Profile" + platform::to_u16(number), title);
   });
 }
@@ -307,7 +356,7 @@ void write_export_title(const std::string& folder, int number, const std::u16str
 void write_access_stamp(const std::string& folder, uint32_t now_seconds) {
   uint8_t code[16] = {};
   for (int i = 0; i < 4; ++i) code[i] = static_cast<uint8_t>(now_seconds >> (8 * i));
-  update_config(folder, [&](platform::IniDocument& doc) { doc.set_struct(u"HidAccessCode", u"Code", code, sizeof code); });
+  update_config_ini(folder, [&](platform::IniDocument& doc) { doc.set_struct(u"HidAccessCode", u"Code", code, sizeof code); });
 }
 
 int read_firmware_version(const std::string& folder) {
@@ -319,11 +368,11 @@ int read_device_state(const std::string& folder) {
 }
 
 void write_current_profile(const std::string& folder, int index) {
-  platform::ini_set_int(config_ini_path(folder), kSetting, u"CurrentProfile", index);
+  update_config_ini(folder, [&](platform::IniDocument& doc) { doc.set_int(kSetting, u"CurrentProfile", index); });
 }
 
 void write_device_state(const std::string& folder, int state) {
-  platform::ini_set_int(config_ini_path(folder), kSetting, u"Device", state);
+  update_config_ini(folder, [&](platform::IniDocument& doc) { doc.set_int(kSetting, u"Device", state); });
 }
 
 bool read_osd_settings(const std::string& folder, uint8_t (&osd)[648]) {
@@ -338,10 +387,13 @@ bool export_profile(const SettingsRecord& record, int n, const std::string& fold
   // file whole instead of deleting it first.
   platform::IniDocument doc;
   write_profile_into(record.profiles[n], doc);
+  const platform::FileLock lock = lock_settings(folder);
   if (!doc.save(chosen_path)) return false;
-  write_export_title(folder, n + 1, file_title(chosen_path));
+  update_config_locked(folder, [&](platform::IniDocument& config) {
+    config.set_string(u"FileName", u"Profile" + platform::to_u16(n + 1), file_title(chosen_path));
+  });
   make_config_dir(folder);
-  write_profile_file(record.profiles[n], profile_file_path(folder, n));
+  write_profile_file_locked(record.profiles[n], profile_file_path(folder, n));
   return true;
 }
 

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/settings_record.h"
+#include "platform/file_lock.h"
+#include "platform/ini_file.h"
 
 namespace mt {
 
@@ -24,6 +27,27 @@ std::string config_dir_path(const std::string& folder);           // "config/"
 // Creates config/ in the folder when missing; false when it is not there afterwards.
 bool make_config_dir(const std::string& folder);
 
+// Monitor, Option and the on-screen display all rewrite config.ini, and two
+// of them the profile files and sequence.dat. Every write below holds the
+// settings lock ("config.lock" in the settings folder) while it reads the
+// file again, changes only its own keys and replaces the file, so the last
+// writer wins per key and no program drops what another has just written.
+// The lock is not recursive: take it only around code that does not write
+// through these functions. When it cannot be had (a holder that keeps it
+// past the wait, a lock file that cannot be made) the write goes ahead
+// without it, as atomic as ever.
+std::string settings_lock_path(const std::string& folder);  // "config.lock"
+platform::FileLock lock_settings(const std::string& folder);
+// A read-modify-write of config.ini under the lock: `edit` sees the file as
+// it is now and sets its own keys. False when the file exists but cannot be
+// read (it is then left alone) or could not be written.
+bool update_config_ini(const std::string& folder, const std::function<void(platform::IniDocument&)>& edit);
+
+// True when the folder holds config.ini or any of the five profile files:
+// then the settings are the user's, to be loaded rather than replaced by the
+// factory defaults (a missing file among them loads as load_settings says).
+bool any_settings_file(const std::string& folder);
+
 // Fills the record from config.ini and the five profile files (no CurrentProfile
 // key: profile 1, index 0); a profile file
 // that does not open gets the factory values; with 0 <= CurrentProfile <= 4 the
@@ -39,7 +63,8 @@ int save_settings(const SettingsRecord& record, const std::string& folder, Point
 
 // One profile file <-> one profile record. read_profile_file returns false when
 // the file does not open (the profile is then untouched). write_profile_file
-// rewrites the keys into the existing file, keeping lines it does not know;
+// rewrites the keys into the existing file, keeping lines it does not know
+// (under the settings lock when the file is in a settings folder's config/);
 // false when the file could not be written.
 bool read_profile_file(ProfileRecord& profile, const std::string& path);
 bool write_profile_file(const ProfileRecord& profile, const std::string& path);

@@ -65,7 +65,8 @@ std::optional<std::u16string> osd_message_text(std::span<const uint8_t> data) {
 }
 
 bool store_osd_message(const std::string& settings_folder, std::u16string_view text) {
-  return platform::ini_set_string(config_ini_path(settings_folder), u"OSDData", u"Message", text);
+  return update_config_ini(settings_folder,
+                           [&](platform::IniDocument& doc) { doc.set_string(u"OSDData", u"Message", text); });
 }
 
 bool post_to_option(uint32_t msg) { return platform::post_message(OPTION_WINDOW_TITLE, msg, 0, 0); }

@@ -206,6 +206,9 @@ void CDlgPageMouse::run_command(int slot, int command) {
 
 void CDlgPageMouse::run_macro_manager() {
   std::vector<MacroRecord>& library = host_.macro_library();
+  // The manager edits the library in place. While a save is pending the
+  // file holds an older library than this one, so Cancel comes back here.
+  const std::vector<MacroRecord> before = library;
   int result = CSkinDialog::kResultCancel;
   {
     CMacroManager manager(this, host_, selected_);
@@ -215,12 +218,14 @@ void CDlgPageMouse::run_macro_manager() {
     push_to_profiles(library, host_.working());
     // The edits stay in memory either way; the user hears when the file did
     // not take them.
-    if (!save_macro_library(library, host_.settings_folder())) {
+    if (!host_.save_macro_library()) {
       CMessageDlg warn(this, host_.skin(), host_.language(), kTextWarning, kTextMacrosNotSaved, false);
       host_.dialogs().run(warn);
     }
     refresh();
     host_.show_status_hint(text(kTextChangedHint).toStdU16String());
+  } else if (host_.macro_library_save_pending()) {
+    library = before;
   } else {
     library.clear();
     load_macro_library(library, host_.settings_folder());

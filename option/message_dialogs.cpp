@@ -113,8 +113,8 @@ CWarnMacroSet::CWarnMacroSet(QWidget* parent, SkinFolder& skin, const LanguageMo
 CWarnClickDlg::CWarnClickDlg(QWidget* parent, SkinFolder& skin, const LanguageModule& language)
     : CMessageDlg(parent, skin, language, kTitleDialogs, 251, false) {}
 
-CWarnImportDlg::CWarnImportDlg(QWidget* parent, SkinFolder& skin, const LanguageModule& language)
-    : CMessageDlg(parent, skin, language, kTitleDialogs, 117, false) {}
+CWarnImportDlg::CWarnImportDlg(QWidget* parent, SkinFolder& skin, const LanguageModule& language, Reason reason)
+    : CMessageDlg(parent, skin, language, kTitleDialogs, reason == Reason::unreadable ? 292 : 117, false) {}
 
 CWarnExportDlg::CWarnExportDlg(QWidget* parent, SkinFolder& skin, const LanguageModule& language)
     : CMessageDlg(parent, skin, language, kTitleDialogs, 118, false) {}

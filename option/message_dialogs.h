@@ -6,11 +6,13 @@
 //   CWarnMacroSet      250    275      macro manager, no current macro   ignored
 //   CWarnClickDlg      250    251      button page, last left click      ignored
 //   CDlgRestore        801    802      main window, restore defaults     OK restores
-//   CWarnImportDlg     250    117      main window, import refused       ignored
+//   CWarnImportDlg     250    117/292  main window, import refused       ignored
 //   CWarnExportDlg     250    118      main window, export not written   ignored
 //
 // The last two are this system's own: a profile file that cannot be imported
-// and an export that could not be written are said, not passed over.
+// and an export that could not be written are said, not passed over. An
+// import names its cause: not a whole profile file (117), or a file that
+// cannot be read at all (292: missing, a folder, no permission).
 //
 // Skin: "skin_Restore.ini", section BUTTONINFO; shape "restore_mask.bmp";
 // pictures "restore_normal.jpg" (also disabled), "restore_over.jpg",
@@ -96,7 +98,8 @@ class CWarnImportDlg : public CMessageDlg {
   Q_OBJECT
 
  public:
-  CWarnImportDlg(QWidget* parent, SkinFolder& skin, const LanguageModule& language);
+  enum class Reason { not_whole, unreadable };
+  CWarnImportDlg(QWidget* parent, SkinFolder& skin, const LanguageModule& language, Reason reason);
 };
 
 class CWarnExportDlg : public CMessageDlg {

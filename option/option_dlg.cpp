@@ -1,7 +1,5 @@
 #include "option/option_dlg.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -77,11 +75,6 @@ int64_t now_ms() {
 }
 
 QRect box_rect(const layout::Box& b) { return QRect(b.left, b.top, b.width(), b.height()); }
-
-bool file_exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
 
 // Where the folder of the profile files last used is kept between starts
 // (a section of Option's own in config.ini).
@@ -159,9 +152,10 @@ class COptionDlg::StartSteps final : public DialogStartSteps {
 
   bool load_files(SettingsRecord& applied) override {
     // A folder that never held settings has nothing to load: the start then
-    // takes the factory defaults (profile 1 current) rather than a record
-    // with no current profile.
-    if (!file_exists(config_ini_path(d_.setup_.settings_folder))) return false;
+    // takes the factory defaults (profile 1 current). Profile files without
+    // a config.ini are still the user's profiles: they load as Monitor loads
+    // them, or the first Apply would write factory values over them.
+    if (!any_settings_file(d_.setup_.settings_folder)) return false;
     clear(applied);
     return load_settings(applied, d_.setup_.settings_folder, &d_.pointer_store_) == 1;
   }
@@ -173,8 +167,7 @@ class COptionDlg::StartSteps final : public DialogStartSteps {
 
   void sync_macros(SettingsRecord& working) override {
     merge_from_profiles(d_.library_, working);
-    if (!save_macro_library(d_.library_, d_.setup_.settings_folder))
-      option_log("the macro library could not be saved in %sconfig/", d_.setup_.settings_folder.c_str());
+    d_.save_macro_library();
   }
 
   void load_language(int language_id) override {
@@ -220,6 +213,8 @@ class COptionDlg::ApplyStepsImpl final : public ApplySteps {
   }
 
   bool save_files(const SettingsRecord& working) override {
+    // Macro edits a save could not write are tried again with every Apply.
+    if (d_.library_save_pending_) d_.save_macro_library();
     return save_settings(working, d_.setup_.settings_folder, &d_.pointer_store_) == 1;
   }
 
@@ -687,11 +682,17 @@ void COptionDlg::import_profile() {
   if (r != ProfileImport::imported) {
     option_log("import of %s refused: %s", path->c_str(),
                r == ProfileImport::unreadable ? "it cannot be read" : "it is not a whole profile file");
-    CWarnImportDlg warn(this, skin_, language_);
+    CWarnImportDlg warn(this, skin_, language_,
+                        r == ProfileImport::unreadable ? CWarnImportDlg::Reason::unreadable
+                                                       : CWarnImportDlg::Reason::not_whole);
     dialogs().run(warn);
     return;
   }
-  merge_from_profiles(library_, *working_);
+  // Macros the imported profile brought are in memory only: pending until
+  // the Apply right after saves them, so nothing reads them away from the
+  // file meanwhile.
+  const MacroSyncResult merged = merge_from_profiles(library_, *working_);
+  if (merged.added > 0 || merged.updated > 0) library_save_pending_ = true;
   refresh_pages();
   apply(0);
   confirm_in_status_line(kTextImported, *path);
@@ -711,6 +712,15 @@ void COptionDlg::export_profile() {
     return;
   }
   confirm_in_status_line(kTextExported, *path);
+}
+
+// ---- the macro library ------------------------------------------------------------
+
+bool COptionDlg::save_macro_library() {
+  library_save_pending_ = !mt::save_macro_library(library_, setup_.settings_folder);
+  if (library_save_pending_)
+    option_log("the macro library could not be saved in %sconfig/", setup_.settings_folder.c_str());
+  return !library_save_pending_;
 }
 
 // ---- the desktop ----------------------------------------------------------------

@@ -130,6 +130,7 @@ inline constexpr int kTextExported = 310;
 inline constexpr int kTextImported = 311;
 // "Profile %d": the export's proposed file name.
 inline constexpr int kTextProfileNumber = 1301;
+inline constexpr int kTextImportUnreadable = 292;
 
 class COptionDlg final : public CSkinDialog, public OptionHost {
   Q_OBJECT
@@ -171,6 +172,8 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   // OptionHost
   SettingsRecord& working() override { return *working_; }
   std::vector<MacroRecord>& macro_library() override { return library_; }
+  bool save_macro_library() override;
+  bool macro_library_save_pending() const override { return library_save_pending_; }
   const LanguageModule& language() const override { return language_; }
   SkinFolder& skin() override { return skin_; }
   const std::string& program_folder() const override { return setup_.program_folder; }
@@ -278,6 +281,7 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   std::unique_ptr<SettingsRecord> working_;
   std::vector<MacroRecord> library_;
   std::unique_ptr<LightPageModel> light_model_;
+  bool library_save_pending_ = false;  // library_ holds edits sequence.dat lacks
   SharedRecordBlock shared_;
   PointerSettingsStore pointer_store_;
   std::unique_ptr<platform::PointerSystem> own_pointer_;

@@ -86,6 +86,12 @@ class OptionHost {
   virtual SettingsRecord& working() = 0;
   // The macro library, in library order (row n of every list is entry n).
   virtual std::vector<MacroRecord>& macro_library() = 0;
+  // Writes the library to sequence.dat; false when the file did not take it.
+  // Until a save succeeds the save is pending: the library in memory holds
+  // edits the file lacks, so it is the one that counts (the macro manager's
+  // Cancel returns to it instead of reading the file, Apply tries again).
+  virtual bool save_macro_library() = 0;
+  virtual bool macro_library_save_pending() const = 0;
 
   virtual const LanguageModule& language() const = 0;
   virtual SkinFolder& skin() = 0;

@@ -38,13 +38,19 @@ OsdConfig stored_config(const std::string& settings_folder) {
 }
 
 bool store_default_config(const std::string& settings_folder) {
-  const std::string ini = config_ini_path(settings_folder);
-  if (!platform::ini_get_string(ini, u"OSDSetting", u"config", u"").empty()) return false;
   uint8_t raw[kOsdSettingsBytes] = {};
   OsdSettings osd;
   osd.show_profile_osd = 1;
   encode_osd_settings(osd, raw);
-  return platform::ini_set_struct(ini, u"OSDSetting", u"config", raw, sizeof raw);
+  // The look and the write are one step under the settings lock, so settings
+  // another program stores meanwhile are never replaced by the defaults.
+  bool stored = false;
+  const bool saved = update_config_ini(settings_folder, [&](platform::IniDocument& doc) {
+    if (!doc.get_string(u"OSDSetting", u"config", u"").empty()) return;
+    doc.set_struct(u"OSDSetting", u"config", raw, sizeof raw);
+    stored = true;
+  });
+  return stored && saved;
 }
 
 }  // namespace mt

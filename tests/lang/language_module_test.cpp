@@ -27,7 +27,8 @@ std::vector<int> used_text_ids() {
   range(250, 258);  // 250, 251 warnings; 252-258 key combination dialog
   range(261, 264);
   range(271, 284);
-  range(285, 291);  // the macro manager's block usage and note, the chooser's all-files filter, the guide message
+  range(285, 292);  // the macro manager's block usage and note, the chooser's all-files filter, the guide message,
+                    // an import file that cannot be read
   range(310, 313);  // the status line after an export or import; the tray tip's profile or no-mouse line
   range(801, 805);
   // Button menu entries, submenu titles and button labels.

@@ -430,6 +430,61 @@ TEST_F(PageTest, ALibraryThatCannotBeSavedIsReported) {
   EXPECT_EQ(host.library.size(), 1u) << "the edits stay in memory";
 }
 
+TEST_F(PageTest, AfterAFailedSaveCancelKeepsTheEditsAndTheNextOkSavesThem) {
+  host.library = {macro(u"Jump", {{44, 1}})};
+  ASSERT_TRUE(save_macro_library(host.library, host.settings_folder()));
+  host.slot(5).function = kFnMacro;
+  platform::set_fixed_text(host.slot(5).macro_name, u"Jump");
+  host.slot(5).event_count = 1;
+  auto file_events = [&] {
+    std::vector<MacroRecord> saved;
+    load_macro_library(saved, host.settings_folder());
+    return saved.size() == 1 ? saved[0].event_count : -1;
+  };
+  // 1. A mouse click added to "Jump", OK, and the file does not take it.
+  host.saves_fail = true;
+  host.runner.then([](QDialog& d) {
+    auto& m = dynamic_cast<CMacroManager&>(d);
+    m.set_menu_tracker([](CExMenu&, const QPoint&) { return kCmdFirstMouseAction + 2; });  // left click
+    emit m.event_list()->right_button(kEventListId);
+    QTest::mouseClick(m.button(CMacroManager::kConfirm), Qt::LeftButton);
+    return ScriptedDialogRunner::kDialogsOwnResult;
+  });
+  host.runner.answer(CSkinDialog::kResultOk);  // text 289
+  page->run_command(5, 1099);
+  EXPECT_EQ(host.runner.shown(), (std::vector<std::string>{"mt::CMacroManager", "mt::CMessageDlg"}));
+  ASSERT_EQ(host.library.size(), 1u);
+  EXPECT_EQ(host.library[0].event_count, 3);
+  EXPECT_EQ(host.slot(5).event_count, 3);
+  EXPECT_EQ(file_events(), 1);
+
+  // 2. Cancel after another edit returns to the library in memory; the
+  //    file's older one would take the click away again.
+  host.runner.then([](QDialog& d) {
+    auto& m = dynamic_cast<CMacroManager&>(d);
+    m.set_menu_tracker([](CExMenu&, const QPoint&) { return kCmdDeleteEvent; });
+    m.event_list()->select_row(0);
+    emit m.event_list()->selection_changed(0, kEventListId);
+    emit m.event_list()->right_button(kEventListId);
+    QTest::mouseClick(m.button(CMacroManager::kCancel), Qt::LeftButton);
+    return ScriptedDialogRunner::kDialogsOwnResult;
+  });
+  page->run_command(5, 1099);
+  ASSERT_EQ(host.library.size(), 1u);
+  EXPECT_EQ(host.library[0].event_count, 3);
+  EXPECT_EQ(platform::fixed_text(host.library[0].name), u"Jump");
+  EXPECT_TRUE(host.save_pending);
+
+  // 3. The next OK saves what was kept.
+  host.saves_fail = false;
+  host.runner.answer(CSkinDialog::kResultOk);
+  page->run_command(5, 1099);
+  EXPECT_FALSE(host.save_pending);
+  EXPECT_EQ(file_events(), 3);
+  EXPECT_EQ(host.slot(5).function, kFnMacro);
+  EXPECT_EQ(host.slot(5).event_count, 3);
+}
+
 TEST_F(PageTest, AMacroItemCopiesTheMacro) {
   host.library = {macro(u"Jump", {{44, 1}, {44, 2}}, 3), macro(u"Combo", {{4, 1}, {5, 1}, {5, 2}})};
   page->set_menu_tracker([](CExMenu&, const QPoint&) { return 1101; });

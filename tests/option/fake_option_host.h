@@ -36,6 +36,11 @@ class FakeOptionHost : public OptionHost {
 
   SettingsRecord& working() override { return record_; }
   std::vector<MacroRecord>& macro_library() override { return macros_; }
+  bool save_macro_library() override {
+    save_pending_ = !mt::save_macro_library(macros_, settings_folder());
+    return !save_pending_;
+  }
+  bool macro_library_save_pending() const override { return save_pending_; }
   const LanguageModule& language() const override { return language_; }
   SkinFolder& skin() override { return skin_; }
   const std::string& program_folder() const override { return program_; }
@@ -61,6 +66,7 @@ class FakeOptionHost : public OptionHost {
  private:
   SettingsRecord record_;
   std::vector<MacroRecord> macros_;
+  bool save_pending_ = false;
   LanguageModule language_;
   SkinFolder skin_;
   std::string program_;

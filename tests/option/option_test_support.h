@@ -156,6 +156,8 @@ class FakeHost final : public mt::OptionHost {
 
   mt::SettingsRecord record{};
   std::vector<mt::MacroRecord> library;
+  bool save_pending = false;
+  bool saves_fail = false;
   mt::LanguageModule lang;
   mt::ScriptedDialogRunner runner;
   ScriptedFileChooser chooser;
@@ -163,6 +165,13 @@ class FakeHost final : public mt::OptionHost {
 
   mt::SettingsRecord& working() override { return record; }
   std::vector<mt::MacroRecord>& macro_library() override { return library; }
+  // As the main window keeps it: pending from a failed save to the next good
+  // one. `saves_fail` makes every save fail while the file stays readable.
+  bool save_macro_library() override {
+    save_pending = saves_fail || !mt::save_macro_library(library, settings_folder_);
+    return !save_pending;
+  }
+  bool macro_library_save_pending() const override { return save_pending; }
   const mt::LanguageModule& language() const override { return lang; }
   mt::SkinFolder& skin() override { return skin_; }
   const std::string& program_folder() const override { return program_folder_; }

@@ -11,6 +11,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -115,7 +120,7 @@ void write_languages(const skin_test::TempFolder& dir) {
             "110=Home\n111=Firmware\n112=Apply\n113=OK\n114=Cancel\n115=Restore\n116=Minimise\n"
             "218=Select\n219=Import\n220=Export\n221=Reset\n222=Profile\n223=Use\n224=Manage\n"
             "225=Profile 1\n226=Profile 2\n227=Profile 3\n250=Warning\n117=Not whole\n118=Not written\n291=No guide\n"
-            "310=Exported to %1\n311=Imported from %1\n1301=Profile %d\n"
+            "310=Exported to %1\n311=Imported from %1\n1301=Profile %d\n292=Not readable\n"
             "801=Restore Defaults\n802=Restore?\n803=OK\n804=Cancel\n805=Restore\n"
             "300=No mouse: kept\n301=No Monitor: kept\n302=No mouse\n303=No Monitor\n");
   dir.write("Lang/Lang_Ru.lang",
@@ -372,6 +377,39 @@ TEST_F(OptionWindow, ABlockOfTheWrongSizeShowsTheOneMessageAndTheFilesCount) {
   EXPECT_TRUE(caption.isEmpty());  // the default caption
   EXPECT_EQ(dlgref.record_source(), RecordSource::files);
   EXPECT_EQ(platform::fixed_text(dlgref.working().profiles[0].ProFileName), u"files0");
+}
+
+TEST_F(OptionWindow, ProfileFilesWithoutConfigIniAreLoadedAndKept) {
+  // No Monitor, no config.ini: the profile files alone are the user's.
+  struct Case {
+    const char* name;
+    std::vector<int> kept;  // profile files left in the folder
+  };
+  const Case cases[] = {{"all five", {0, 1, 2, 3, 4}}, {"only the fourth", {3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    settings_path = folder.path();
+    save_files(*sample_record(u"files"));
+    ASSERT_EQ(std::remove(config_ini_path(settings_path).c_str()), 0);
+    for (int p = 0; p < kProfileCount; ++p)
+      if (std::find(c.kept.begin(), c.kept.end(), p) == c.kept.end())
+        ASSERT_EQ(std::remove(profile_file_path(settings_path, p).c_str()), 0);
+
+    COptionDlg& d = start();
+    EXPECT_EQ(d.record_source(), RecordSource::files);
+    EXPECT_EQ(d.working().CurrentProfile, 0) << "no config.ini: profile 1";
+    for (int p : c.kept)
+      EXPECT_EQ(platform::fixed_text(d.working().profiles[p].ProFileName), u"files" + platform::to_u16(p));
+    // The first Apply writes the user's profiles back, not factory ones.
+    d.apply(0);
+    auto saved = files_record();
+    for (int p : c.kept) {
+      EXPECT_EQ(platform::fixed_text(saved->profiles[p].ProFileName), u"files" + platform::to_u16(p));
+      EXPECT_EQ(saved->profiles[p].LightColor, 0x100 * (p + 1));
+    }
+    dlg.reset();
+  }
 }
 
 TEST_F(OptionWindow, TheMacroLibraryIsMergedFromTheProfilesAndSavedAtTheStart) {
@@ -760,7 +798,7 @@ TEST_F(OptionWindow, AChosenLanguageIsRememberedAndWinsOverTheLocale) {
 
 // ---- import and export -------------------------------------------------------
 
-TEST_F(OptionWindow, ImportOfAGoodATruncatedAndAMissingFile) {
+TEST_F(OptionWindow, ImportOfAGoodATruncatedAMissingAndAnUnreadableFile) {
   save_files(*sample_record(u"files"));
   Peer monitor(MONITOR_WINDOW_TITLE);
   start();
@@ -785,19 +823,31 @@ TEST_F(OptionWindow, ImportOfAGoodATruncatedAndAMissingFile) {
     std::fclose(f);
   }
 
+  const std::string folder = settings.path() + "folder.gmp";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+
   auto before = std::make_unique<SettingsRecord>(dlg->working());
-  for (const std::string& bad : {truncated, settings.path() + "missing.gmp"}) {
+  // The warning names the cause: not a profile file, or no file to read.
+  const std::pair<std::string, QString> refused[] = {{truncated, QStringLiteral("Not whole")},
+                                                     {settings.path() + "missing.gmp", QStringLiteral("Not readable")},
+                                                     {folder, QStringLiteral("Not readable")}};
+  for (const auto& [bad, message] : refused) {
     SCOPED_TRACE(bad);
     files.answer(bad);
-    dialogs.answer(CSkinDialog::kResultOk);
+    QString shown;
+    dialogs.then([&shown](QDialog& d) {
+      shown = dynamic_cast<CMessageDlg&>(d).message_text();
+      return CSkinDialog::kResultOk;
+    });
     dlg->import_profile();
     EXPECT_TRUE(same_record(dlg->working(), *before));
     EXPECT_EQ(dialogs.shown().back(), "mt::CWarnImportDlg");
+    EXPECT_EQ(shown, message);
   }
   files.cancel();
   dlg->import_profile();
   EXPECT_TRUE(same_record(dlg->working(), *before));
-  EXPECT_EQ(dialogs.shown().size(), 2u);
+  EXPECT_EQ(dialogs.shown().size(), 3u);
   EXPECT_EQ(monitor.collect().size(), 0u);  // nothing applied
   EXPECT_EQ(files_record()->profiles[1].LightColor, before->profiles[1].LightColor);
 
@@ -808,6 +858,10 @@ TEST_F(OptionWindow, ImportOfAGoodATruncatedAndAMissingFile) {
   EXPECT_EQ(platform::fixed_text(dlg->working().profiles[1].ProFileName), u"import0");
   EXPECT_EQ(platform::fixed_text(files_record()->profiles[1].ProFileName), u"import0");
   EXPECT_EQ(find_macro(dlg->macro_library(), u"Imported macro"), 0);
+  std::vector<MacroRecord> in_file;
+  load_macro_library(in_file, settings.path());
+  EXPECT_EQ(find_macro(in_file, u"Imported macro"), 0) << "saved by the Apply of the import";
+  EXPECT_FALSE(dlg->macro_library_save_pending());
   EXPECT_TRUE(same_profile(dlg->working().profiles[0], before->profiles[0]));
 
   EXPECT_EQ(dlg->status_text(), QStringLiteral("Imported from good.gmp"));
@@ -821,6 +875,37 @@ TEST_F(OptionWindow, ImportOfAGoodATruncatedAndAMissingFile) {
   EXPECT_TRUE(req.must_exist);
   ASSERT_EQ(req.filters.size(), 1u);
   EXPECT_EQ(QtFileChooser::name_filter(req.filters[0]), "Gaming Mouse Profile (*.gmp *.GMP)");
+}
+
+TEST_F(OptionWindow, AMacroLibraryTheFileDidNotTakeIsSavedByTheNextApply) {
+  start();
+  MacroRecord kept{};
+  platform::set_fixed_text(kept.name, u"Kept");
+  kept.repeat_count = 1;
+  dlg->macro_library().push_back(kept);
+  {
+    // Files may not grow past a few bytes: the save fails, the old file stays.
+    struct rlimit old_limit;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old_limit;
+    tiny.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool saved = dlg->save_macro_library();
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(saved);
+  }
+  EXPECT_TRUE(dlg->macro_library_save_pending());
+  std::vector<MacroRecord> in_file;
+  load_macro_library(in_file, settings.path());
+  EXPECT_EQ(find_macro(in_file, u"Kept"), -1);
+
+  dlg->apply(0);
+  EXPECT_FALSE(dlg->macro_library_save_pending());
+  in_file.clear();
+  load_macro_library(in_file, settings.path());
+  EXPECT_EQ(find_macro(in_file, u"Kept"), 0);
 }
 
 TEST_F(OptionWindow, ExportWritesTheProfileAndRecordsItsName) {

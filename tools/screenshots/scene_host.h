@@ -28,6 +28,11 @@ class SceneHost : public mt::OptionHost {
 
   mt::SettingsRecord& working() override { return record_; }
   std::vector<mt::MacroRecord>& macro_library() override { return library_; }
+  bool save_macro_library() override {
+    save_pending_ = !mt::save_macro_library(library_, settings_folder());
+    return !save_pending_;
+  }
+  bool macro_library_save_pending() const override { return save_pending_; }
   const mt::LanguageModule& language() const override { return language_; }
   mt::SkinFolder& skin() override { return ctx_.skin(); }
   const std::string& program_folder() const override { return ctx_.program_folder(); }
@@ -51,6 +56,7 @@ class SceneHost : public mt::OptionHost {
   const mt::LanguageModule& language_;
   mt::SettingsRecord record_{};
   std::vector<mt::MacroRecord> library_;
+  bool save_pending_ = false;
   mt::ScriptedDialogRunner runner_;
   NoFiles files_;
 };
