@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "monitor/monitor_app.h"
+#include "platform/qt/widgets/dark_look.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   for (const std::string& a : args) arg_ptrs.push_back(a.c_str());
 
   QApplication qt(argc, argv);
+  platform::apply_dark_look(qt);
   QApplication::setQuitOnLastWindowClosed(false);
 
   mt::CMonitorApp::Hooks hooks;

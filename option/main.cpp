@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "option/option_app.h"
+#include "platform/qt/widgets/dark_look.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   // A second Option ends before it has started the toolkit.
   if (!app.take_instance()) return 0;
   QApplication qt(argc, argv);
+  platform::apply_dark_look(qt);
   mt::COptionApp::Hooks hooks;
   hooks.apply_wait_ms = apply_wait_ms();
   return app.run(hooks);

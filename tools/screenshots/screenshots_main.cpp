@@ -18,6 +18,7 @@
 #include <string>
 
 #include "tools/screenshots/screenshot_scene.h"
+#include "platform/qt/widgets/dark_look.h"
 
 namespace shots {
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication app(argc, argv);
+  platform::apply_dark_look(app);
   QApplication::setQuitOnLastWindowClosed(false);
   QDir().mkpath(QString::fromLocal8Bit(argv[2]));
 
