@@ -18,6 +18,9 @@
 #include "common/macro_sync.h"
 #include "common/product.h"
 #include "common/settings_files.h"
+#include "option/light_glow.h"
+#include "option/lighting_page.h"
+#include "option/logic/button_rules.h"
 #include "option/logic/text_layout.h"
 #include "option/message_dialogs.h"
 #include "option/option_log.h"
@@ -55,7 +58,6 @@ constexpr QRect kDefaultPageArea(370, 66, 720, 470);
 constexpr int kCaptionPx = 20;
 constexpr int kLanguageLabelPx = 18;
 constexpr QMargins kLanguageLabelMargins(30, 0, 14, 0);
-constexpr int kLanguageMenuPx = 15;
 
 // While an Apply waits for Monitor, how often Monitor's window is looked for.
 constexpr int kWaitPollMs = 250;
@@ -368,6 +370,8 @@ void COptionDlg::load_texts() {
 }
 
 void COptionDlg::paint_surface(QPainter& p) {
+  if (const ProfileRecord* profile = current_profile(*working_))
+    paint_light_strip(p, placement(kMainLightStrip), light_look(*profile));
   p.setPen(QColor(look::kLabel));
   p.setFont(look::design_font(QStringLiteral("Arial"), layout::kFirmwareLabelPx));
   p.drawText(box_rect(layout::kFirmwareLabel), Qt::AlignRight | Qt::AlignVCenter, firmware_label_);
@@ -412,6 +416,9 @@ void COptionDlg::show_page(PageId id) {
     QRect area = placement(entry.area_key);
     if (area.isEmpty()) area = kDefaultPageArea;
     h.widget->move(area.topLeft());
+    // Each lighting change on the page shows on the card's mouse at once.
+    if (auto* light = qobject_cast<CDlgPagePerLight*>(h.widget))
+      connect(light, &CDlgPagePerLight::light_shown_changed, this, &COptionDlg::update_light_strip);
     made = true;
   }
   if (page_shown_ && pages_[static_cast<int>(current_)].widget) pages_[static_cast<int>(current_)].widget->hide();
@@ -430,6 +437,12 @@ void COptionDlg::show_page(PageId id) {
 void COptionDlg::refresh_pages() {
   for (PageHandle& h : pages_)
     if (h.page) h.page->refresh();
+  update_light_strip();
+}
+
+void COptionDlg::update_light_strip() {
+  const QRect strip = placement(kMainLightStrip);
+  if (!strip.isEmpty()) update(light_strip_extent(strip));
 }
 
 // ---- buttons ------------------------------------------------------------------
@@ -471,7 +484,8 @@ void COptionDlg::open_language_menu() {
   CBitmapBtn* b = button(kMainLanguage);
   if (!b) return;
   CExMenu menu(this);
-  menu.set_menu_font(QStringLiteral("Arial"), kLanguageMenuPx);
+  // The same font as the button page's menus, so the two kinds of menu match.
+  menu.set_menu_font(QString::fromLatin1(kSlotMenuFont), kSlotMenuFontHeight, kSlotMenuFontWeight);
   // The language in use is marked.
   for (const LanguageMenuItem& item : kLanguageMenu)
     menu.add_item(item.command, platform::to_qstring(language_.text(item.text_id)), QImage(),
