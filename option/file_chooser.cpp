@@ -27,7 +27,7 @@ std::string QtFileChooser::name_filter(const FileDialogRequest::Filter& filter) 
 std::optional<std::string> QtFileChooser::choose(const FileDialogRequest& request) {
   QFileDialog dialog(parent_);
   // Qt's own dialog opens too narrow for its columns.
-  dialog.resize(platform::kFileDialogSize);
+  platform::fit_file_dialog(dialog);
   const bool save = request.kind == FileDialogRequest::Kind::save;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

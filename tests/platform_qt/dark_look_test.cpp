@@ -1,10 +1,14 @@
 #include "platform/qt/widgets/dark_look.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -54,23 +58,43 @@ TEST(DarkLook, ToolkitWindowsAreDarkAndReadable) {
 }
 
 TEST(DarkLook, FileDialogColumnsAreNotCut) {
+  // A folder with a long name and a file, so every column has contents.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QDir(dir.path()).mkdir(QStringLiteral("A folder with a rather long name for the column"));
+  QFile f(dir.filePath(QStringLiteral("Profile 2.gmp")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("x");
+  f.close();
+
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setViewMode(QFileDialog::Detail);
-  dialog.resize(platform::kFileDialogSize);
+  dialog.setDirectory(dir.path());
+  platform::fit_file_dialog(dialog);
   dialog.show();
-  QApplication::processEvents();
   auto* tree = dialog.findChild<QTreeView*>();
   ASSERT_NE(tree, nullptr);
-  // Name, size, type and date each get at least the width of their heading.
-  int need = 0;
-  const QFontMetrics fm(tree->header()->font());
-  for (int c = 0; c < tree->header()->count(); ++c) {
-    if (tree->header()->isSectionHidden(c)) continue;
-    need += std::max(fm.horizontalAdvance(tree->model()->headerData(c, Qt::Horizontal).toString()) + 40,
-                     c == 0 ? 260 : 90);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) == 2; }, 10000));
+  QApplication::processEvents();
+  EXPECT_GE(dialog.width(), platform::kFileDialogSize.width());
+  // Every column holds its heading, and the size, type and date columns
+  // each of their entries whole (the name column takes the rest).
+  QHeaderView* header = tree->header();
+  const QFontMetrics fm(tree->font());
+  for (int c = 0; c < header->count(); ++c) {
+    if (header->isSectionHidden(c)) continue;
+    SCOPED_TRACE(tree->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+    EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
+    for (int row = 0; row < tree->model()->rowCount(tree->rootIndex()); ++row) {
+      const QModelIndex i = tree->model()->index(row, c, tree->rootIndex());
+      // The item's text margins, 3 pixels each side, and in the name column
+      // its icon and the gap after it.
+      const int icon = c == 0 ? tree->iconSize().width() + 4 : 0;
+      EXPECT_GE(header->sectionSize(c), fm.horizontalAdvance(i.data().toString()) + icon + 6)
+          << i.data().toString().toStdString();
+    }
   }
-  EXPECT_GE(tree->viewport()->width(), need);
 }
 
 }  // namespace

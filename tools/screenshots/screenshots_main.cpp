@@ -114,6 +114,11 @@ class Backdrop : public QWidget {
 
 }  // namespace
 
+// Sanitizer builds: the desktop's D-Bus library (loaded by Qt's X11 platform,
+// here for the file dialog) keeps a buffer until the process ends; that is
+// not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: screenshots_tool <program folder> <out folder> [scene ...]\n");

@@ -1,6 +1,10 @@
 #include "platform/qt/widgets/dark_look.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeView>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -42,6 +46,18 @@ QPalette dark_palette() {
   p.setColor(QPalette::Disabled, QPalette::Highlight, raised);
   p.setColor(QPalette::Disabled, QPalette::HighlightedText, muted);
   return p;
+}
+
+void fit_file_dialog(QFileDialog& dialog) {
+  dialog.resize(kFileDialogSize);
+  if (auto* tree = dialog.findChild<QTreeView*>()) {
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+  // The places on the left ("Computer", the home folder) whole.
+  if (auto* side = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) side->setMinimumWidth(170);
 }
 
 void apply_dark_look(QApplication& app) {

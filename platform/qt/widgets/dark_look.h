@@ -23,4 +23,9 @@ void apply_dark_look(QApplication& app);
 // columns without cutting them.
 inline constexpr QSize kFileDialogSize{900, 560};
 
+// Sizes Qt's own (non-native) file dialog: kFileDialogSize, the size, type
+// and date columns as wide as their contents, the name column taking the
+// rest, and the side bar wide enough for its places.
+void fit_file_dialog(QFileDialog& dialog);
+
 }  // namespace platform

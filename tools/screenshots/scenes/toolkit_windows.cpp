@@ -15,7 +15,7 @@ MT_SCREENSHOT_SCENE(toolkit_windows) {
     d.setNameFilter(QStringLiteral("Profile (*.gmp)"));
     d.setDirectory(QString::fromStdString(ctx.program_folder()));
     d.selectFile(QStringLiteral("Profile 2.gmp"));
-    d.resize(platform::kFileDialogSize);
+    platform::fit_file_dialog(d);
     ctx.shoot("file_dialog_export", d);
   }
   {
