@@ -1,12 +1,15 @@
 #include "option/home_dlg.h"
 
+#include <QPainter>
 #include <QPointer>
 #include <QSocketNotifier>
 
 #include <unistd.h>
 
 #include "common/language_module.h"
+#include "option/logic/text_layout.h"
 #include "option/message_dialogs.h"
+#include "option/painted_text.h"
 #include "option/skin/bitmap_btn.h"
 #include "option/skin/skin_folder.h"
 #include "option/skin/skin_look.h"
@@ -20,6 +23,8 @@ constexpr int kTextWarning = 250;
 constexpr int kTextGuideMissing = 320;
 constexpr int kTextNoOpener = 321;
 constexpr int kTextOpenerFailed = 322;
+constexpr int kTextGuideLabel = 327;
+constexpr int kTextGuideTip = 328;
 
 // %1 and %2 filled in one pass, so a path holding "%2" stays as it is.
 QString fill(const QString& text, const QString& one, const QString& two) {
@@ -84,10 +89,23 @@ CHomeDlg::CHomeDlg(OptionHost& host, QWidget* parent) : CSkinPanel(parent, QSize
   connect(button_, &CBitmapBtn::command, this, &CHomeDlg::open_guide);
   own_opener_ = new DesktopGuideOpener(this);
   opener_ = own_opener_;
+  load_texts();
 
   release_state_pictures();
   for (const std::string& n : {names.over, names.down, names.disable})
     if (!n.empty() && n != names.normal) skin.release(n);
+}
+
+void CHomeDlg::load_texts() {
+  label_ = QString::fromStdU16String(host_.language().text(kTextGuideLabel));
+  button_->setToolTip(QString::fromStdU16String(host_.language().text(kTextGuideTip)));
+  update();
+}
+
+void CHomeDlg::paint_surface(QPainter& p) {
+  if (button_->isHidden()) return;
+  paint_box_text(p, layout::kHomeGuideLabel, label_, look::design_font(QStringLiteral("Arial"), layout::kHomeGuideLabelPx),
+                 QColor(look::kLabel), Qt::AlignHCenter, TextDown::centred, false);
 }
 
 std::string CHomeDlg::guide_path() const { return host_.program_folder() + kGuide; }

@@ -1,5 +1,6 @@
 // CHomeDlg: the home panel of the main window. One button without a caption
-// that opens the user guide shipped in the program folder,
+// (its label, text 327, is painted under it at layout::kHomeGuideLabel; its
+// tooltip is text 328) that opens the user guide shipped in the program folder,
 // "<program folder>doc/index.html", in the desktop's default browser (through
 // xdg-open, never a shell). When the guide cannot be opened, a message
 // (titled 250) says why and where the guide is: 320 the guide file is not
@@ -53,7 +54,7 @@ class CHomeDlg final : public CSkinPanel, public OptionPage {
   CHomeDlg(OptionHost& host, QWidget* parent);
 
   void refresh() override {}
-  void load_texts() override {}
+  void load_texts() override;
 
   CBitmapBtn* guide_button() const { return button_; }
   // "<program folder>doc/index.html".
@@ -66,10 +67,12 @@ class CHomeDlg final : public CSkinPanel, public OptionPage {
 
  private:
   void open_guide();
+  void paint_surface(QPainter& painter) override;
   void report(platform::OpenerStatus status, int code);
 
   OptionHost& host_;
   CBitmapBtn* button_ = nullptr;
+  QString label_;
   DesktopGuideOpener* own_opener_ = nullptr;
   GuideOpener* opener_ = nullptr;
 };

@@ -232,6 +232,7 @@ Window home_panel() {
   w.down = "home_down.jpg";
   w.disable = "home_disable.jpg";
   w.controls.push_back(C(1, "guide", 436, 150, 176, 176, Kind::guide));
+  w.texts = {{"327 guide label", L::kHomeGuideLabel, L::kHomeGuideLabelPx, 327, TextAlign::centred}};
   return w;
 }
 

@@ -28,8 +28,8 @@ std::vector<int> used_text_ids() {
   range(261, 264);
   range(271, 284);
   range(285, 290);  // the macro manager's block usage and note, the chooser's all-files filter
-  range(320, 326);  // the guide messages, the question before recording over events, a macro button's label,
-                    // the X/Y link's status line
+  range(320, 328);  // the guide messages, the question before recording over events, a macro button's label,
+                    // the X/Y link's status line, the guide button's label and tooltip
   range(801, 805);
   // Button menu entries, submenu titles and button labels.
   range(1005, 1022);

@@ -31,6 +31,7 @@
 #include "option/message_dialogs.h"
 #include "option/option_dlg.h"
 #include "option/option_log.h"
+#include "option/painted_text.h"
 #include "option/skin/bitmap_btn.h"
 #include "option/skin/ex_menu.h"
 #include "option/skin/skin_look.h"
@@ -112,7 +113,7 @@ void write_languages(const skin_test::TempFolder& dir) {
             "110=Home\n111=Firmware\n112=Apply\n113=OK\n114=Cancel\n115=Restore\n116=Minimise\n"
             "218=Select\n219=Import\n220=Export\n221=Reset\n222=Profile\n223=Use\n224=Manage\n"
             "225=Profile 1\n226=Profile 2\n227=Profile 3\n250=Warning\n117=Not whole\n118=Not written\n"
-            "320=Missing: %1\n321=No opener for %1\n322=Opener failed (%2) for %1\n"
+            "320=Missing: %1\n321=No opener for %1\n322=Opener failed (%2) for %1\n327=Guide\n328=Opens the guide\n"
             "801=Restore Defaults\n802=Restore?\n803=OK\n804=Cancel\n805=Restore\n");
   dir.write("Lang/Lang_Ru.lang",
             "101=ru:EN\n121=ru:SC\n102=ru:RU\n106=Основные\n107=Кнопки\n108=Подсветка\n109=Профили\n"
@@ -813,6 +814,17 @@ TEST_F(OptionWindow, HomePanelOpensTheShippedGuide) {
   EXPECT_EQ(opener.opened, std::vector<std::string>{guide});
   EXPECT_TRUE(home->guide_button()->text().isEmpty());
   EXPECT_TRUE(dialogs.shown().empty());
+  // The button says what it does: a tooltip, and a label painted under it.
+  EXPECT_EQ(home->guide_button()->toolTip(), QStringLiteral("Opens the guide"));
+  {
+    const QImage img = home->grab().toImage();
+    const QRect label = box_rect(layout::kHomeGuideLabel);
+    EXPECT_FALSE(label.intersects(home->guide_button()->geometry()));
+    int ink = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y)
+      for (int x = label.left(); x <= label.right(); ++x) ink += qGray(img.pixel(x, y)) > 150;
+    EXPECT_GT(ink, 20);
+  }
 
   // Each way of failing names its cause and where the guide is; an opener
   // that went away without a word says nothing.

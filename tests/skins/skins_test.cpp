@@ -382,6 +382,7 @@ const std::vector<Text>& texts() {
       v.push_back({"skin_light.ini", L::kLightingCaption[i], i == 0 ? L::kLightingTitlePx : L::kLightingCaptionPx,
                    {201 + i}});
     for (int i = 0; i < 3; ++i) v.push_back({"skin_profile.ini", L::kProfileHeading[i], L::kProfileHeadingPx, {222 + i}});
+    v.push_back({"Skin_Update.ini", L::kHomeGuideLabel, L::kHomeGuideLabelPx, {327}});
     v.push_back({"skin_macro_manager.ini", L::kMacroTitle, L::kMacroTitlePx, {271}});
     v.push_back({"skin_macro_manager.ini", L::kMacroListLabel, L::kMacroLabelPx, {272}});
     v.push_back({"skin_macro_manager.ini", L::kMacroEventsLabel, L::kMacroLabelPx, {279}});
