@@ -4,7 +4,11 @@
 # that is not built (yet) is simply not in the package.
 set(MT_PACKAGE_NAME morvath-t60r)
 set(MT_PACKAGE_VERSION 1.0.0)
-set(MT_RELEASE_DATE 2024-06-01)
+# The release date software centres show: the date of the build, or the
+# date SOURCE_DATE_EPOCH names when the build is to be reproducible (a
+# Debian build sets it from the version's changelog entry); CMake's
+# TIMESTAMP reads that variable by itself.
+string(TIMESTAMP MT_RELEASE_DATE "%Y-%m-%d" UTC)
 # The AppStream component id, also the name of Option's desktop entry.
 set(MT_APP_ID com.draveo.morvath_t60r)
 set(MT_PROJECT_LICENSE LicenseRef-proprietary)

@@ -8,6 +8,7 @@
 #include "common/product.h"
 #include "monitor/monitor_app.h"
 #include "platform/qt/desktop_identity.h"
+#include "platform/qt/widgets/dark_look.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   QApplication qt(identity.argc(), identity.argv());
   identity.apply();
   QGuiApplication::setDesktopFileName(QString::fromLatin1(mt::MONITOR_DESKTOP_ID));
+  platform::apply_dark_look(qt);
   QApplication::setQuitOnLastWindowClosed(false);
 
   mt::CMonitorApp::Hooks hooks;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/qt/widgets/dark_look.h"
+
 namespace mt {
 
 std::string QtFileChooser::name_filter(const FileDialogRequest::Filter& filter) {
@@ -24,6 +26,8 @@ std::string QtFileChooser::name_filter(const FileDialogRequest::Filter& filter) 
 
 std::optional<std::string> QtFileChooser::choose(const FileDialogRequest& request) {
   QFileDialog dialog(parent_);
+  // Qt's own dialog opens too narrow for its columns.
+  platform::fit_file_dialog(dialog);
   const bool save = request.kind == FileDialogRequest::Kind::save;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -1,6 +1,15 @@
 #include "option/home_dlg.h"
 
+#include <QPainter>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+
+#include "common/language_module.h"
+#include "option/logic/text_layout.h"
 #include "option/message_dialogs.h"
+#include "option/painted_text.h"
 #include "option/skin/bitmap_btn.h"
 #include "option/skin/skin_folder.h"
 #include "option/skin/skin_look.h"
@@ -11,9 +20,60 @@ namespace {
 constexpr char kDescription[] = "Skin_Update.ini";
 constexpr char kGuide[] = "doc/index.html";
 constexpr int kTextWarning = 250;
-constexpr int kTextGuideNotOpened = 291;
+constexpr int kTextGuideMissing = 320;
+constexpr int kTextNoOpener = 321;
+constexpr int kTextOpenerFailed = 322;
+constexpr int kTextGuideLabel = 327;
+constexpr int kTextGuideTip = 328;
+
+// %1 and %2 filled in one pass, so a path holding "%2" stays as it is.
+QString fill(const QString& text, const QString& one, const QString& two) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'%' && i + 1 < text.size() && (text[i + 1] == u'1' || text[i + 1] == u'2')) {
+      out += text[i + 1] == u'1' ? one : two;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// One outstanding report: owns the pipe until it has been read.
+class ReportWatch final : public QObject {
+ public:
+  ReportWatch(int fd, GuideOpener::Done done, QObject* parent)
+      : QObject(parent), fd_(fd), done_(std::move(done)), notifier_(fd, QSocketNotifier::Read, this) {
+    connect(&notifier_, &QSocketNotifier::activated, this, [this] {
+      notifier_.setEnabled(false);
+      const platform::OpenerReport r = platform::read_opener_report(fd_);
+      fd_ = -1;
+      GuideOpener::Done done = std::move(done_);
+      deleteLater();
+      done(r.status, r.code);
+    });
+  }
+  ~ReportWatch() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_;
+  GuideOpener::Done done_;
+  QSocketNotifier notifier_;
+};
 
 }  // namespace
+
+void DesktopGuideOpener::open(const std::string& path, Done done) {
+  const platform::OpenerStart s = platform::start_opening(path);
+  if (s.status != platform::OpenerStatus::running) {
+    done(s.status, s.code);
+    return;
+  }
+  new ReportWatch(s.report_fd, std::move(done), this);
+}
 
 CHomeDlg::CHomeDlg(OptionHost& host, QWidget* parent) : CSkinPanel(parent, QSize(720, 470)), host_(host) {
   SkinFolder& skin = host_.skin();
@@ -27,17 +87,63 @@ CHomeDlg::CHomeDlg(OptionHost& host, QWidget* parent) : CSkinPanel(parent, QSize
   button_->set_pictures(cuts(r));
   if (r.isEmpty()) button_->hide();
   connect(button_, &CBitmapBtn::command, this, &CHomeDlg::open_guide);
+  own_opener_ = new DesktopGuideOpener(this);
+  opener_ = own_opener_;
+  load_texts();
 
   release_state_pictures();
   for (const std::string& n : {names.over, names.down, names.disable})
     if (!n.empty() && n != names.normal) skin.release(n);
 }
 
+void CHomeDlg::load_texts() {
+  label_ = QString::fromStdU16String(host_.language().text(kTextGuideLabel));
+  button_->setToolTip(QString::fromStdU16String(host_.language().text(kTextGuideTip)));
+  update();
+}
+
+void CHomeDlg::paint_surface(QPainter& p) {
+  if (button_->isHidden()) return;
+  paint_box_text(p, layout::kHomeGuideLabel, label_, look::design_font(QStringLiteral("Arial"), layout::kHomeGuideLabelPx),
+                 QColor(look::kLabel), Qt::AlignHCenter, TextDown::centred, false);
+}
+
 std::string CHomeDlg::guide_path() const { return host_.program_folder() + kGuide; }
 
 void CHomeDlg::open_guide() {
-  if (launcher_->start(guide_path())) return;
-  CMessageDlg warn(this, host_.skin(), host_.language(), kTextWarning, kTextGuideNotOpened, false);
+  QPointer<CHomeDlg> self(this);
+  opener_->open(guide_path(), [self](platform::OpenerStatus status, int code) {
+    if (self) self->report(status, code);
+  });
+}
+
+QString CHomeDlg::message_for(const LanguageModule& language, platform::OpenerStatus status, int code,
+                              const std::string& path) {
+  int id = 0;
+  switch (status) {
+    case platform::OpenerStatus::no_document:
+      id = kTextGuideMissing;
+      break;
+    case platform::OpenerStatus::no_opener:
+    case platform::OpenerStatus::start_failed:
+      id = kTextNoOpener;
+      break;
+    case platform::OpenerStatus::opener_failed:
+      id = kTextOpenerFailed;
+      break;
+    case platform::OpenerStatus::running:
+    case platform::OpenerStatus::opened:
+    case platform::OpenerStatus::unknown:
+      return {};
+  }
+  return fill(QString::fromStdU16String(language.text(id)), QString::fromStdString(path), QString::number(code));
+}
+
+void CHomeDlg::report(platform::OpenerStatus status, int code) {
+  const QString text = message_for(host_.language(), status, code, guide_path());
+  if (text.isEmpty()) return;
+  CMessageDlg warn(this, host_.skin(), host_.language(), kTextWarning, 0, false);
+  warn.set_message_text(text);
   host_.dialogs().run(warn);
 }
 

@@ -1,23 +1,49 @@
 // CHomeDlg: the home panel of the main window. One button without a caption
-// that opens the user guide shipped in the program folder,
+// (its label, text 327, is painted under it at layout::kHomeGuideLabel; its
+// tooltip is text 328) that opens the user guide shipped in the program folder,
 // "<program folder>doc/index.html", in the desktop's default browser (through
-// the process launcher: xdg-open, never a shell). When the opener cannot be
-// started at all (no xdg-open), a message (text 291, titled 250) says where
-// the guide is; what the opener makes of it afterwards is not reported.
+// xdg-open, never a shell). When the guide cannot be opened, a message
+// (titled 250) says why and where the guide is: 320 the guide file is not
+// there, 321 no xdg-open (or it cannot be started), 322 xdg-open ran and
+// failed (%1 the guide's path, %2 its exit status). The opener is watched
+// without blocking the window; its report comes through the event loop.
 //
 // Skin: "Skin_Update.ini", form 2: pictures named in SCREEN, the button at
 // key 1 of BUTTONPOS. The panel paints only its background.
 #pragma once
 
+#include <QString>
+
+#include <functional>
 #include <string>
 
 #include "option/option_host.h"
 #include "option/skin/skinned_window.h"
-#include "platform/process_launcher.h"
+#include "platform/document_opener.h"
 
 namespace mt {
 
 class CBitmapBtn;
+
+// Opens a document and reports once how it went (platform::OpenerStatus:
+// never `running`), on the UI thread, possibly before open() returns.
+class GuideOpener {
+ public:
+  using Done = std::function<void(platform::OpenerStatus status, int code)>;
+  virtual ~GuideOpener() = default;
+  virtual void open(const std::string& path, Done done) = 0;
+};
+
+// The desktop's: platform::start_opening, the report read when its pipe
+// becomes readable. A report still outstanding when the opener object goes is
+// dropped (the opener itself runs on).
+class DesktopGuideOpener final : public QObject, public GuideOpener {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+  void open(const std::string& path, Done done) override;
+};
 
 class CHomeDlg final : public CSkinPanel, public OptionPage {
   Q_OBJECT
@@ -28,21 +54,27 @@ class CHomeDlg final : public CSkinPanel, public OptionPage {
   CHomeDlg(OptionHost& host, QWidget* parent);
 
   void refresh() override {}
-  void load_texts() override {}
+  void load_texts() override;
 
   CBitmapBtn* guide_button() const { return button_; }
   // "<program folder>doc/index.html".
   std::string guide_path() const;
-  // Tests record what would be opened; the program opens it.
-  void set_launcher(platform::ProcessLauncher* launcher) { launcher_ = launcher ? launcher : &own_launcher_; }
+  // Tests script the opener; the program uses the desktop's.
+  void set_opener(GuideOpener* opener) { opener_ = opener ? opener : own_opener_; }
+  // The message for an opener's report; empty when there is nothing to say.
+  static QString message_for(const LanguageModule& language, platform::OpenerStatus status, int code,
+                             const std::string& path);
 
  private:
   void open_guide();
+  void paint_surface(QPainter& painter) override;
+  void report(platform::OpenerStatus status, int code);
 
   OptionHost& host_;
   CBitmapBtn* button_ = nullptr;
-  platform::PosixProcessLauncher own_launcher_;
-  platform::ProcessLauncher* launcher_ = &own_launcher_;
+  QString label_;
+  DesktopGuideOpener* own_opener_ = nullptr;
+  GuideOpener* opener_ = nullptr;
 };
 
 }  // namespace mt

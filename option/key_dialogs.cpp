@@ -1,5 +1,6 @@
 #include "option/key_dialogs.h"
 
+#include <QMargins>
 #include <QPainter>
 #include <QShowEvent>
 
@@ -167,6 +168,9 @@ CShortCutDlg::CShortCutDlg(QWidget* parent, SkinFolder& skin, const LanguageModu
   const bool placed = skin_places_any(description(), {5, 6, 7, 8, 9});
   for (int i = 0; i < 5; ++i) {
     CBitmapBtn* t = add_button(kFirstToggle + i, 253 + i, placed ? QRect() : default_toggle(i));
+    // A toggle that is on lights a bar under its caption: the caption sits
+    // above it, so the bar never crosses the letters ("Shift", "Ctrl").
+    t->set_caption_margins(QMargins(0, 0, 0, 6));
     connect(t, &CBitmapBtn::command, this, [this, i] {
       capture_.set_toggle(i, !capture_.toggle_on(i));
       show_capture();

@@ -25,6 +25,8 @@ constexpr char kThumb[] = "slider.bmp";
 constexpr int kCaptionFirst = 201;
 constexpr int kEffectCaption = 208;
 constexpr QRgb kEffectCaptionColour = qRgb(255, 0, 0);
+// The light modes, in the order of their buttons; only breathing has a speed.
+constexpr int kModeBreathing = 2;
 constexpr int kButtonCaptionPx = 18;
 constexpr int kEffectMin = 1, kEffectMax = 5;
 constexpr int kNumberMin = 0, kNumberMax = 255;
@@ -186,7 +188,10 @@ void CDlgPagePerLight::paint_surface(QPainter& p) {
   for (size_t i = 0; i < captions_.size(); ++i) {
     const int id = kCaptionFirst + static_cast<int>(i);
     p.save();
-    p.setPen(QColor(id == kEffectCaption ? kEffectCaptionColour : look::kLabel));
+    QColor pen(id == kEffectCaption ? kEffectCaptionColour : look::kLabel);
+    // The speed's caption greys with its slider.
+    if (id == kEffectCaption && !effect_->isEnabled()) pen = look::from_colorref(look::kCaptionDisabled);
+    p.setPen(pen);
     paint_box_caption(p, layout::lighting_caption(id), captions_[i],
                       id == kCaptionFirst ? layout::kLightingTitlePx : layout::kLightingCaptionPx, anchored(id));
     p.restore();
@@ -197,10 +202,19 @@ void CDlgPagePerLight::paint_surface(QPainter& p) {
 
 void CDlgPagePerLight::select_brightness(int index) {
   for (int i = 0; i < 3; ++i) brightness_[i]->set_selected(i == index);
+  emit light_shown_changed();
 }
 
 void CDlgPagePerLight::select_light_mode(int index) {
   for (int i = 0; i < 3; ++i) modes_[i]->set_selected(i == index);
+  // Off and steady light have no effect speed: the slider keeps its value but
+  // takes no input. A mode outside the buttons leaves it to the user.
+  const bool speed = index == kModeBreathing || index < 0 || index > 2;
+  if (effect_->isEnabled() != speed) {
+    effect_->setEnabled(speed);
+    update();
+  }
+  emit light_shown_changed();
 }
 
 void CDlgPagePerLight::select_color_source(int index) {
@@ -215,10 +229,14 @@ void CDlgPagePerLight::show_numbers(int red, int green, int blue) {
   numbers_[0]->set_value(red);
   numbers_[1]->set_value(green);
   numbers_[2]->set_value(blue);
+  emit light_shown_changed();
 }
 
 void CDlgPagePerLight::move_effect_slider(int value) { effect_->set_value(value); }
 
-void CDlgPagePerLight::redraw_well() { well_->update(); }
+void CDlgPagePerLight::redraw_well() {
+  well_->update();
+  emit light_shown_changed();
+}
 
 }  // namespace mt

@@ -79,6 +79,13 @@ class CDlgPagePerLight : public CSkinPanel, public OptionPage, private LightPage
   void load_texts() override;
 
   LightPageModel& model() { return *model_; }
+
+ signals:
+  // The profile's lighting as shown may have changed (brightness, mode,
+  // colour): the main window shows it on its mouse.
+  void light_shown_changed();
+
+ public:
   CBitmapBtn* brightness_button(int i) const { return brightness_[i]; }
   CBitmapBtn* light_mode_button(int i) const { return modes_[i]; }
   CBitmapBtn* color_source_button(int i) const { return sources_[i]; }

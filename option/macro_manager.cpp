@@ -33,6 +33,8 @@ constexpr int kTextNoGrab = 285;
 constexpr int kTextBlockTitle = 286;
 constexpr int kTextBlockBytes = 287;   // "%1 of %2 bytes"
 constexpr int kTextBlockLeftOut = 288; // "%1 events not sent"
+constexpr int kTextWarningTitle = 250;
+constexpr int kTextReplaceEvents = 323;  // Record over a macro that has events
 
 // The buttons' captions by skin key (0: none; the record button's changes).
 constexpr int kCaptions[12] = {0, 277, 278, 0, 273, 274, 0, kTextRecord, 282, 283, 0, 0};
@@ -184,6 +186,11 @@ void CMacroManager::show_no_macro_warning() {
   host_.dialogs().run(warn);
 }
 
+bool CMacroManager::confirm_replace_events() {
+  CMessageDlg ask(this, host_.skin(), host_.language(), kTextWarningTitle, kTextReplaceEvents, false);
+  return host_.dialogs().run(ask) == kResultOk;
+}
+
 bool CMacroManager::start_key_capture() {
   KeyRecordingHook& hook = key_recording_hook();
   const KeyRecordingHook::Grab grab =
@@ -325,8 +332,10 @@ bool CMacroManager::block_overflows() const {
 QString CMacroManager::block_usage_text() const {
   if (editor_.current_macro() < 0) return QString();
   const MacroBlockFit fit = editor_.block_fit();
-  QString t = text(kTextBlockTitle) + u'\n' +
-              text(kTextBlockBytes).arg(fit.bytes_needed).arg(kMacroBlockBytes);
+  // An empty macro plays nothing and is shown as taking nothing; the two
+  // bytes of its repeat count only count once it has events to repeat.
+  const int bytes = editor_.event_count() == 0 ? 0 : fit.bytes_needed;
+  QString t = text(kTextBlockTitle) + u'\n' + text(kTextBlockBytes).arg(bytes).arg(kMacroBlockBytes);
   const int left_out = editor_.event_count() - fit.events_sent;
   if (left_out > 0) t += u'\n' + text(kTextBlockLeftOut).arg(left_out);
   return t;

@@ -87,6 +87,7 @@ class CMacroManager : public CSkinDialog, private MacroEditorView {
  private:
   // MacroEditorView
   void show_no_macro_warning() override;
+  bool confirm_replace_events() override;
   bool start_key_capture() override;
   void stop_key_capture() override;
   void edit_macro_name(int row) override;

@@ -6,6 +6,7 @@
 #include "common/product.h"
 #include "option/option_app.h"
 #include "platform/qt/desktop_identity.h"
+#include "platform/qt/widgets/dark_look.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   QApplication qt(identity.argc(), identity.argv());
   identity.apply();
   QGuiApplication::setDesktopFileName(QString::fromLatin1(mt::OPTION_DESKTOP_ID));
+  platform::apply_dark_look(qt);
   mt::COptionApp::Hooks hooks;
   hooks.apply_wait_ms = apply_wait_ms();
   return app.run(hooks);

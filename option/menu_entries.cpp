@@ -10,6 +10,7 @@ CMenuItemList menu_items(const std::vector<MenuEntry>& entries, const TextLookup
       case MenuEntry::Kind::separator: items.push_back(ExMenuItem::separator()); break;
       case MenuEntry::Kind::popup:
         items.push_back(ExMenuItem::popup(QString::fromStdU16String(text(e.text_id)), menu_items(e.entries, text)));
+        items.back().marked = e.marked;
         break;
       case MenuEntry::Kind::item: {
         const std::u16string label = e.text_id ? text(e.text_id) : e.name;

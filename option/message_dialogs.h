@@ -60,6 +60,11 @@ class CMessageDlg : public CSkinDialog {
 
   const QString& title_text() const { return title_; }
   const QString& message_text() const { return message_; }
+  // A message made by the caller (a text with a file name filled in).
+  void set_message_text(const QString& text) {
+    message_ = text;
+    update();
+  }
   // The button of a key (1..4); null for a key this dialog does not have.
   CBitmapBtn* button(int key) const;
 

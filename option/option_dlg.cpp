@@ -22,6 +22,9 @@
 #include "common/product.h"
 #include "common/settings_files.h"
 #include "option/logic/light_rules.h"
+#include "option/light_glow.h"
+#include "option/lighting_page.h"
+#include "option/logic/button_rules.h"
 #include "option/logic/text_layout.h"
 #include "option/message_dialogs.h"
 #include "option/option_log.h"
@@ -62,7 +65,6 @@ constexpr QRect kDefaultPageArea(370, 66, 720, 470);
 constexpr int kCaptionPx = 20;
 constexpr int kLanguageLabelPx = 18;
 constexpr QMargins kLanguageLabelMargins(30, 0, 14, 0);
-constexpr int kLanguageMenuPx = 15;
 
 // While an Apply waits for Monitor, how often Monitor's window is looked for.
 constexpr int kWaitPollMs = 250;
@@ -413,6 +415,8 @@ QString COptionDlg::shown_firmware_text() const {
 }
 
 void COptionDlg::paint_surface(QPainter& p) {
+  if (const ProfileRecord* profile = current_profile(*working_))
+    paint_light_strip(p, placement(kMainLightStrip), light_look(*profile));
   // Without the mouse, its state is drawn in the accent colour.
   const QColor link_colour = link_ == LinkState::connected ? QColor(look::kLabel) : QColor(look::kAccentHover);
   p.setPen(link_colour);
@@ -492,6 +496,9 @@ void COptionDlg::show_page(PageId id) {
     QRect area = placement(entry.area_key);
     if (area.isEmpty()) area = kDefaultPageArea;
     h.widget->move(area.topLeft());
+    // Each lighting change on the page shows on the card's mouse at once.
+    if (auto* light = qobject_cast<CDlgPagePerLight*>(h.widget))
+      connect(light, &CDlgPagePerLight::light_shown_changed, this, &COptionDlg::update_light_strip);
     made = true;
   }
   if (page_shown_ && pages_[static_cast<int>(current_)].widget) pages_[static_cast<int>(current_)].widget->hide();
@@ -511,6 +518,7 @@ void COptionDlg::refresh_pages() {
   for (PageHandle& h : pages_)
     if (h.page) h.page->refresh();
   refresh_unmade_pages();
+  update_light_strip();
 }
 
 void COptionDlg::refresh_unmade_pages() {
@@ -518,6 +526,11 @@ void COptionDlg::refresh_unmade_pages() {
   // entry (the picker's round trip): what Apply sends must not depend on
   // whether the page was ever opened. The other pages' refreshes only show.
   if (!page(PageId::lighting)) light_model_->refresh();
+}
+
+void COptionDlg::update_light_strip() {
+  const QRect strip = placement(kMainLightStrip);
+  if (!strip.isEmpty()) update(light_strip_extent(strip));
 }
 
 // ---- buttons ------------------------------------------------------------------
@@ -559,7 +572,8 @@ void COptionDlg::open_language_menu() {
   CBitmapBtn* b = button(kMainLanguage);
   if (!b) return;
   CExMenu menu(this);
-  menu.set_menu_font(QStringLiteral("Arial"), kLanguageMenuPx);
+  // The same font as the button page's menus, so the two kinds of menu match.
+  menu.set_menu_font(QString::fromLatin1(kSlotMenuFont), kSlotMenuFontHeight, kSlotMenuFontWeight);
   // The language in use is marked.
   for (const LanguageMenuItem& item : kLanguageMenu)
     menu.add_item(item.command, platform::to_qstring(mt::language_label(language_, item.language_id)), QImage(),

@@ -90,6 +90,7 @@ enum MainKey : int {
   kMainProfileArea = 21,  // the profile panel
   kMainHomeArea = 22,     // the home panel
   kMainFirmware = 23,     // the firmware-version text
+  kMainLightStrip = 24,   // the mouse's light on the left card (option/light_glow.h)
 };
 inline constexpr int kMainLastButton = kMainLanguage;
 
@@ -238,6 +239,8 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
 
  protected:
   void paint_surface(QPainter& painter) override;
+  // The light on the card's mouse shows the current profile's lighting again.
+  void update_light_strip();
 
  private:
   class StartSteps;

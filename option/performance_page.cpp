@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <QStyleHints>
 
 #include "common/language_module.h"
@@ -32,6 +33,13 @@ constexpr QRgb kDialColour = qRgb(255, 0, 0);
 constexpr int kNeedleWidth = 4;
 
 constexpr int kLevelCaptionPx = 18;
+// The status line over the link indicator: what linked X and Y means.
+constexpr int kTextLinked = 325;
+constexpr int kTextNotLinked = 326;
+// A longer caption ("Уровень 1") is set smaller, down to this, so that it
+// keeps kLevelCaptionRoom clear on either side inside the margins.
+constexpr int kLevelCaptionMinPx = 13;
+constexpr int kLevelCaptionRoom = 10;
 // Clear of the rail at the plates' left and of the point at their right.
 constexpr QMargins kLevelCaptionMargins(12, 0, 10, 0);
 constexpr int kRateCaptionPx = 17;
@@ -198,7 +206,14 @@ CDlgPagePerfer::CDlgPagePerfer(OptionHost& host, QWidget* parent)
   for (const std::string& name : {kPictures.over, kPictures.down, kPictures.disable}) skin.release(name);
 
   // Ahead of the window drag: a press on the dial picks a value instead.
+  // The pointer over the link indicator (which takes no input) puts what it
+  // links into the status line.
+  setMouseTracking(true);
   installEventFilter(this);
+  // Straight from the indicator onto a neighbouring control: the page sees
+  // no move, the control's entering ends the hint.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child != xy_link_) child->installEventFilter(this);
   load_texts();
 }
 
@@ -223,17 +238,46 @@ void CDlgPagePerfer::refresh() {
 
 void CDlgPagePerfer::load_texts() {
   const LanguageModule& language = host_.language();
+  QStringList texts;
+  for (int i = 0; i < kLevelCount; ++i)
+    texts << QString::fromStdU16String(language.text(kLevelCaptionFirst + i));
+  // One size for the five plates, the largest at which the widest caption
+  // keeps clear of the plate's ends.
+  const int room = levels_[0]->width() - kLevelCaptionMargins.left() - kLevelCaptionMargins.right() -
+                   2 * kLevelCaptionRoom;
+  int px = kLevelCaptionPx;
+  auto widest = [&](int size) {
+    const QFontMetrics fm(look::design_font(QStringLiteral("Arial"), size));
+    int w = 0;
+    for (const QString& t : texts) w = std::max(w, fm.horizontalAdvance(t));
+    return w;
+  };
+  while (px > kLevelCaptionMinPx && widest(px) > room) --px;
   for (int i = 0; i < kLevelCount; ++i) {
-    const QString text = QString::fromStdU16String(language.text(kLevelCaptionFirst + i));
-    levels_[i]->setText(text);
-    levels_[i]->set_hint(text);
+    levels_[i]->set_caption_font(QStringLiteral("Arial"), px);
+    levels_[i]->setText(texts[i]);
+    levels_[i]->set_hint(texts[i]);
   }
   for (size_t i = 0; i < captions_.size(); ++i)
     captions_[i] = QString::fromStdU16String(language.text(kPerfCaptionFirst + static_cast<int>(i)));
   update();
 }
 
+void CDlgPagePerfer::hover_link(bool over) {
+  if (over == link_hovered_) return;
+  link_hovered_ = over;
+  host_.show_status_hint(over ? host_.language().text(xy_link_->selected() ? kTextLinked : kTextNotLinked)
+                              : std::u16string());
+}
+
 bool CDlgPagePerfer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == this && event->type() == QEvent::MouseMove) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    hover_link(xy_link_->isVisible() && xy_link_->geometry().contains(at));
+  } else if ((watched == this && event->type() == QEvent::Leave) ||
+             (watched != this && event->type() == QEvent::Enter)) {
+    hover_link(false);
+  }
   if (watched == this && event->type() == QEvent::MouseButtonPress) {
     auto* e = static_cast<QMouseEvent*>(event);
     if (e->button() == Qt::LeftButton) {

@@ -108,6 +108,8 @@ class CDlgPagePerfer : public CSkinPanel, public OptionPage, private PerfPageVie
  protected:
   void paint_surface(QPainter& painter) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The status line while the pointer is over the link indicator (325/326).
+  void hover_link(bool over);
 
  private:
   ProfileRecord* profile();
@@ -159,6 +161,7 @@ class CDlgPagePerfer : public CSkinPanel, public OptionPage, private PerfPageVie
   CBitmapBtn* acceleration_ = nullptr;
   std::array<CBitmapBtn*, 4> rates_{};
   CBitmapBtn* xy_link_ = nullptr;
+  bool link_hovered_ = false;
   std::array<QString, kPerfCaptionLast - kPerfCaptionFirst + 1> captions_;
   // Decoded on first use: only the pictures shown cost anything.
   std::array<std::optional<QImage>, 11> scroll_pictures_, pointer_pictures_;

@@ -62,6 +62,11 @@ Window main_window() {
   w.controls.push_back(C(21, "profile_panel", 370, 66, 720, 470, Kind::picture));
   w.controls.push_back(C(22, "home_panel", 370, 66, 720, 470, Kind::picture));
   w.controls.push_back(C(23, "firmware_version", 308, 252, 40, 30, Kind::text));
+  // The light strip at the rear of the card's mouse (drawn unlit; Option
+  // lights it in the profile's colour): the box of its curve, from the mouse
+  // as window_art places it (150.5, 84, scale 0.46; the strip spans
+  // 22..128 x 282..311 of the mouse).
+  w.controls.push_back(C(24, "light_strip", 160, 213, 50, 14, Kind::picture));
   w.texts = {{"111 firmware label", L::kFirmwareLabel, L::kFirmwareLabelPx, 111, TextAlign::right_middle},
              {"firmware version", L::kFirmwareVersion, L::kFirmwareVersionPx, 0, TextAlign::centred},
              {"1124 status line", L::kMainStatus, L::kMainStatusPx, 1124}};
@@ -227,6 +232,7 @@ Window home_panel() {
   w.down = "home_down.jpg";
   w.disable = "home_disable.jpg";
   w.controls.push_back(C(1, "guide", 436, 150, 176, 176, Kind::guide));
+  w.texts = {{"327 guide label", L::kHomeGuideLabel, L::kHomeGuideLabelPx, 327, TextAlign::centred}};
   return w;
 }
 

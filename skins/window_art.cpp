@@ -668,8 +668,9 @@ void paint_main(Canvas& c, const Window& w) {
     QTransform place;
     place.translate(185 - 75 * 0.46, 84);
     place.scale(0.46, 0.46);
+    // The light strip unlit: Option lights it (key 24) as the profile sets it.
     MouseLook look;
-    look.light = 1.0;
+    look.light = 0.0;
     paint_mouse(c, place, look);
     p.restore();
   }

@@ -36,6 +36,8 @@ constexpr std::array<SlotInfo, kButtonSlots> kSlots = {{
     {215, 9, "mouse_9.jpg", true, kMagenta},
 }};
 
+constexpr int kTextMacroLabel = 324;
+
 MenuEntry item(int command, int text_id) {
   MenuEntry e;
   e.kind = MenuEntry::Kind::item;
@@ -80,6 +82,26 @@ MenuEntry macro_popup(const std::vector<MacroRecord>& library, const ButtonRecor
 
 bool valid_slot(int slot) { return slot >= 0 && slot < kButtonSlots; }
 
+// Whether a fixed item (not a macro, not the manager) stores what the slot has.
+bool is_current_item(int command, const ButtonRecord& slot) {
+  if (command == kCmdMacroManager || command >= kCmdFirstMacro) return false;
+  const int code = slot.function == kFnNone ? kFnDisabled : slot.function;
+  if (function_for_command(command) != code) return false;
+  if (code == kFnKey) return (command == kCmdSingleKey) == (slot.event_count == 0 || slot.events[0].action == 0);
+  return true;
+}
+
+// Marks the current items and the popups that hold one; true when any is.
+bool mark_current(std::vector<MenuEntry>& entries, const ButtonRecord& slot) {
+  bool any = false;
+  for (MenuEntry& e : entries) {
+    if (e.kind == MenuEntry::Kind::popup) e.marked = mark_current(e.entries, slot);
+    else if (e.kind == MenuEntry::Kind::item && !e.marked) e.marked = is_current_item(e.command, slot);
+    any = any || e.marked;
+  }
+  return any;
+}
+
 void clear_name(ButtonRecord& b) { std::memset(b.macro_name, 0, sizeof b.macro_name); }
 
 // The last path component: a program path may come from a Windows profile
@@ -99,7 +121,7 @@ int slot_of_control(int control_id) {
 }
 
 std::vector<MenuEntry> slot_menu(const std::vector<MacroRecord>& library, const ButtonRecord& slot) {
-  return {
+  std::vector<MenuEntry> menu = {
       item(1001, 1005), separator(),
       item(1002, 1006), separator(),
       item(1003, 1007), separator(),
@@ -127,6 +149,8 @@ std::vector<MenuEntry> slot_menu(const std::vector<MacroRecord>& library, const 
       item(1022, 1028), separator(),
       item(1006, 1010),
   };
+  mark_current(menu, slot);
+  return menu;
 }
 
 int function_for_command(int id) {
@@ -300,7 +324,14 @@ std::u16string function_name(const ButtonRecord& button, const TextLookup& text)
 
 std::u16string slot_label(int slot, const ButtonRecord& button, const TextLookup& text) {
   const int number = valid_slot(slot) ? kSlots[static_cast<std::size_t>(slot)].display_number : 0;
-  return u"  " + platform::to_u16(number) + u". " + function_name(button, text);
+  std::u16string name = function_name(button, text);
+  // A macro's name alone reads like any other function's; text 324 ("Macro: %1") says what it is.
+  if (button.function == kFnMacro) {
+    std::u16string shown = text(kTextMacroLabel);
+    const std::size_t at = shown.find(u"%1");
+    if (at != std::u16string::npos) name = shown.replace(at, 2, name);
+  }
+  return u"  " + platform::to_u16(number) + u". " + name;
 }
 
 std::array<std::u16string, kButtonSlots> slot_labels(const ProfileRecord& profile, const TextLookup& text) {

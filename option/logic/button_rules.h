@@ -83,13 +83,15 @@ struct MenuEntry {
   int command = 0;      // items
   int text_id = 0;      // items and popup titles; 0 for a macro item, which shows `name`
   std::u16string name;  // macro items: the macro's name
-  bool marked = false;  // the macro item of the slot's own macro
+  bool marked = false;  // the slot's function now (a popup: it holds that item)
   std::vector<MenuEntry> entries;  // popups
 };
 
 // The top menu of a slot, with the macro popup built from the library.
-// The macro item marked is the library entry the slot's macro (function 16)
-// is found under by name.
+// The item of the function the slot has now is marked, and so is every popup
+// on the way to it: for a macro (function 16) the library entry it is found
+// under by name; for a key, "Single Key" when it has no modifiers, else "Key
+// Combination"; an unused slot (0) marks "Disable".
 std::vector<MenuEntry> slot_menu(const std::vector<MacroRecord>& library, const ButtonRecord& slot);
 
 // ---- Commands --------------------------------------------------------------
@@ -161,7 +163,8 @@ TextLookup texts_of(const LanguageModule& module);
 std::u16string key_combination_name(uint8_t key_code, uint8_t modifiers);
 // The name of the button's function as its label shows it.
 std::u16string function_name(const ButtonRecord& button, const TextLookup& text);
-// "  <display number>. <function name>".
+// "  <display number>. <function name>"; a macro's name as text 324 puts it
+// ("Macro: %1").
 std::u16string slot_label(int slot, const ButtonRecord& button, const TextLookup& text);
 std::array<std::u16string, kButtonSlots> slot_labels(const ProfileRecord& profile, const TextLookup& text);
 

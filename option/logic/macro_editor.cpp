@@ -231,6 +231,7 @@ void MacroEditor::press_record() {
     view_.show_no_macro_warning();
     return;
   }
+  if (count_ > 0 && !view_.confirm_replace_events()) return;
   count_ = 0;
   std::memset(events_, 0, sizeof events_);
   insertion_ = -1;

@@ -102,6 +102,8 @@ class MacroEditorView {
   virtual ~MacroEditorView() = default;
   // CWarnMacroSet: no macro is current.
   virtual void show_no_macro_warning() = 0;
+  // Record is about to replace the events the macro has: true to go ahead.
+  virtual bool confirm_replace_events() = 0;
   // The keyboard hook: every keystroke of the session comes to this dialog
   // and reaches no other window. False when that could not be had; keys
   // typed into Option's own windows still arrive.
@@ -159,7 +161,9 @@ class MacroEditor {
   // macro, so the widget commits an entry that loses the focus before this.
   void select_macro(int row);
   void select_event_row(int row);  // left button in the event list; -1 clears
-  void press_record();             // starts a fresh recording, or stops one
+  // Starts a fresh recording (asking the view first when the macro has
+  // events to lose), or stops one.
+  void press_record();
   // A keystroke from the hook: virtual key, flags & 0x81 (0x80 release, 0x01 extended).
   void key_message(uint32_t vk, uint32_t flags);
   bool context_menu_available() const { return !recording_; }

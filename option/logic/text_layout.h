@@ -123,6 +123,11 @@ inline constexpr Box kProfileHeading[3] = {
     {360, 22, 692, 52},  // 224 manage (over import, export, reset)
 };
 
+// ---- Home panel (720 x 470). The guide button's label (text 327), centred
+// under the button, 20 px.
+inline constexpr Box kHomeGuideLabel{376, 336, 672, 366};
+inline constexpr int kHomeGuideLabelPx = 20;
+
 // ---- Macro manager (760 x 520). Title (text 271) centred; labels 272, 279
 // left, middle; 284 left, middle right of the repeat-count edit.
 inline constexpr Box kMacroTitle{60, 10, 700, 66};

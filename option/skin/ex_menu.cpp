@@ -87,7 +87,7 @@ class CExMenu::Style : public QProxyStyle {
     if (mi) {
       const bool popup = mi->menuItemType == QStyleOptionMenuItem::SubMenu;
       width = std::max(width, kTextLeft + (mi->icon.isNull() ? 0 : kIconColumn - 4) +
-                          fm.horizontalAdvance(shown_text(mi->text)) + (popup ? kArrowColumn : 6) + 4);
+                          fm.horizontalAdvance(shown_text(mi->text)) + (popup ? kArrowColumn + 4 : kTextLeft));
     }
     return QSize(width, h);
   }
@@ -142,7 +142,8 @@ class CExMenu::Style : public QProxyStyle {
     p->setPen(text);
     p->setFont(font);
     const bool popup = mi->menuItemType == QStyleOptionMenuItem::SubMenu;
-    const QRect box(x, r.top(), std::max(0, r.right() - x - (popup ? kArrowColumn : 6)), r.height());
+    // The text keeps as much room on its right as on its left.
+    const QRect box(x, r.top(), std::max(0, r.right() + 1 - x - (popup ? kArrowColumn : kTextLeft)), r.height());
     const QString label = shown_text(mi->text);
     p->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                 QFontMetrics(font).elidedText(label, Qt::ElideRight, box.width()));
@@ -222,7 +223,16 @@ void CExMenu::add_items(const CMenuItemList& items) {
   for (const ExMenuItem& e : items) {
     switch (e.kind) {
       case ExMenuItem::Kind::separator: add_separator(); break;
-      case ExMenuItem::Kind::popup: add_popup(e.text, e.icon)->add_items(e.items); break;
+      case ExMenuItem::Kind::popup: {
+        CExMenu* sub = add_popup(e.text, e.icon);
+        sub->add_items(e.items);
+        // A popup that holds the marked item is marked too, so the way to it shows.
+        if (e.marked) {
+          sub->menuAction()->setCheckable(true);
+          sub->menuAction()->setChecked(true);
+        }
+        break;
+      }
       case ExMenuItem::Kind::item:
         if (QAction* a = add_item(e.command, e.text, e.icon, e.marked)) a->setEnabled(e.enabled);
         break;

@@ -35,6 +35,11 @@ constexpr int kNarrowArrows = 13;
 constexpr int kSmallestText = 9;
 // The edit's own margins around its text, and a pixel to spare.
 constexpr int kFieldTextRoom = 6;
+// The skin draws the field's body 3.5 pixels in from the spin's edge, with
+// rounded corners: the text starts a few pixels further in, so a full
+// field ("255") never touches that edge.
+constexpr int kFieldLeft = 6;
+constexpr int kFieldGapBeforeArrows = 2;
 
 int clamp_to(long long v, int min, int max) {
   return static_cast<int>(std::clamp<long long>(v, min, max));
@@ -165,8 +170,8 @@ void CSpinWnd::layout_parts() {
   // Where the skin draws the arrows: the rightmost 20 pixels, 13 on a
   // narrow spin.
   const int aw = width() < kNarrowSpin ? kNarrowArrows : kArrows;
-  const int field_width = std::max(0, width() - aw - 3);
-  edit_->setGeometry(2, 1, field_width, std::max(0, h - 2));
+  const int field_width = std::max(0, width() - aw - kFieldLeft - kFieldGapBeforeArrows);
+  edit_->setGeometry(kFieldLeft, 1, field_width, std::max(0, h - 2));
   // As tall as the spin allows, and small enough that the longest text the
   // field takes is seen whole ("255" in a 50-pixel spin).
   const QString widest(text_limit(), QLatin1Char('0'));

@@ -27,9 +27,11 @@ std::vector<int> used_text_ids() {
   range(250, 258);  // 250, 251 warnings; 252-258 key combination dialog
   range(261, 264);
   range(271, 284);
-  range(285, 292);  // the macro manager's block usage and note, the chooser's all-files filter, the guide message,
-                    // an import file that cannot be read
+  range(285, 290);  // the macro manager's block usage and note, the chooser's all-files filter
+  range(292, 292);  // an import file that cannot be read
   range(310, 313);  // the status line after an export or import; the tray tip's profile or no-mouse line
+  range(320, 328);  // the guide messages, the question before recording over events, a macro button's label,
+                    // the X/Y link's status line, the guide button's label and tooltip
   range(801, 805);
   // Button menu entries, submenu titles and button labels.
   range(1005, 1022);

@@ -120,7 +120,7 @@ TEST_F(PageTest, LabelsFollowTheCurrentProfile) {
   host.record.profiles[2].MacroKeyInfo[1].function = kFnMacro;
   platform::set_fixed_text(host.record.profiles[2].MacroKeyInfo[1].macro_name, u"Combo");
   page->refresh();
-  EXPECT_EQ(caption(1), QStringLiteral("  2. Combo"));
+  EXPECT_EQ(caption(1), QStringLiteral("  2. Macro: Combo"));  // a macro says it is one
   host.record.CurrentProfile = 0;
   page->refresh();
   EXPECT_EQ(caption(5), QStringLiteral("  4. "));
@@ -494,7 +494,7 @@ TEST_F(PageTest, AMacroItemCopiesTheMacro) {
   EXPECT_EQ(platform::fixed_text(b.macro_name), u"Combo");
   EXPECT_EQ(b.event_count, 3);
   EXPECT_EQ(b.events[1].key, 5);
-  EXPECT_EQ(caption(2), QStringLiteral("  3. Combo"));
+  EXPECT_EQ(caption(2), QStringLiteral("  3. Macro: Combo"));
   // Then left click: the macro's name, events and count go.
   page->run_command(2, 1001);
   EXPECT_EQ(platform::fixed_text(b.macro_name), u"");

@@ -58,6 +58,7 @@ TEST_F(GrabTest, ARecordingTakesTheKeysWhileAnotherWindowHasTheFocus) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
   other->focus_own();
 
+  host.runner.answer(CSkinDialog::kResultOk);  // record over Jump's events
   QTest::mouseClick(m.button(CMacroManager::kRecord), Qt::LeftButton);
   ASSERT_TRUE(m.editor().recording());
   ASSERT_TRUE(QTest::qWaitFor([] { return key_recording_hook().grab() == KeyRecordingHook::Grab::taken; }, 5000));

@@ -108,12 +108,49 @@ TEST(LightingPage, ButtonGroupsAreRadioGroups) {
   EXPECT_EQ(shown_at(*f.page->brightness_button(2), QPoint(5, 5)), page_test::kDownColour);
   QTest::mouseClick(f.page->brightness_button(1), Qt::LeftButton);
   EXPECT_FALSE(f.page->brightness_button(2)->selected());
-  // The effect slider's right end is 5, its left end 1.
+  // The effect slider's right end is 5, its left end 1 (breathing has a speed).
+  QTest::mouseClick(f.page->light_mode_button(2), Qt::LeftButton);
   CClickHSlider* e = f.page->effect_slider();
   QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 1, 13));
   EXPECT_EQ(f.p().LightEffectSwitch1, 5);
   QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(0, 13));
   EXPECT_EQ(f.p().LightEffectSwitch1, 1);
+}
+
+// Only breathing has a speed: off and steady light grey the slider (and its
+// caption), which then takes no clicks; a refresh greys it as a click does.
+TEST(LightingPage, EffectSliderOnlyForTheModeThatHasASpeed) {
+  LightFixture f;
+  CClickHSlider* e = f.page->effect_slider();
+  for (int mode : {2, 0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    QTest::mouseClick(f.page->light_mode_button(mode), Qt::LeftButton);
+    EXPECT_EQ(e->isEnabled(), mode == 2);
+    f.p().LightEffectSwitch1 = 3;
+    f.page->refresh();
+    EXPECT_EQ(e->isEnabled(), mode == 2);
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(0, 13));
+    EXPECT_EQ(f.p().LightEffectSwitch1, mode == 2 ? 1 : 3);
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 1, 13));
+    EXPECT_EQ(f.p().LightEffectSwitch1, mode == 2 ? 5 : 3);
+  }
+  for (int mode : {0, 2, 1}) {
+    f.p().LightSwitch = mode;
+    f.page->refresh();
+    EXPECT_EQ(e->isEnabled(), mode == 2) << mode;
+  }
+  // The caption is painted in red while the slider takes input, grey otherwise.
+  auto caption_reds = [&] {
+    const QImage img = f.page->grab().toImage();
+    const layout::Box& b = layout::lighting_caption(208);
+    int n = 0;
+    for (int y = b.top; y < b.bottom; ++y)
+      for (int x = b.left; x < b.right; ++x) n += qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 60;
+    return n;
+  };
+  EXPECT_EQ(caption_reds(), 0);
+  QTest::mouseClick(f.page->light_mode_button(2), Qt::LeftButton);
+  EXPECT_GT(caption_reds(), 10);
 }
 
 TEST(LightingPage, PaletteColourReachesPickerFieldsAndLightColor) {
@@ -271,6 +308,9 @@ QRect text_extent(const QImage& img, const QRect& area, bool red) {
 
 TEST(LightingPage, CaptionsAtTheirPlacesAndAfterALanguageSwitch) {
   LightFixture f;
+  // Breathing: the effect speed's caption is in its red (greyed otherwise).
+  f.p().LightSwitch = 2;
+  f.page->refresh();
   // Nothing but the page: captions alone on the plain background.
   for (QObject* o : f.page->children())
     if (auto* w = qobject_cast<QWidget*>(o)) w->hide();

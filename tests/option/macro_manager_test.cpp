@@ -16,6 +16,7 @@
 #include "option/hook/key_recording_hook.h"
 #include "option/logic/text_layout.h"
 #include "option/macro_manager.h"
+#include "option/message_dialogs.h"
 #include "option/skin/bitmap_btn.h"
 #include "option/skin/bmp_edit.h"
 #include "option/skin/ex_menu.h"
@@ -139,6 +140,7 @@ TEST_F(ManagerTest, RecordingKeysTypedIntoTheDialog) {
   open();
   click(CMacroManager::kRecordDelays);
   EXPECT_TRUE(m->button(CMacroManager::kRecordDelays)->selected());
+  host.runner.answer(CSkinDialog::kResultOk);  // record over Jump's events
   click(CMacroManager::kRecord);
   EXPECT_TRUE(m->editor().recording());
   EXPECT_EQ(m->button(CMacroManager::kRecord)->text(), QStringLiteral("Stop"));
@@ -184,6 +186,42 @@ TEST_F(ManagerTest, RecordAndMenuWithoutAMacroWarn) {
   EXPECT_EQ(host.runner.shown(), (std::vector<std::string>{"mt::CWarnMacroSet", "mt::CWarnMacroSet"}));
   EXPECT_FALSE(m->editor().recording());
   EXPECT_TRUE(m->block_usage_text().isEmpty());
+}
+
+// Record over events asks first: Cancel keeps them; OK records in their
+// place; a macro without events is recorded into at once. An empty macro
+// takes none of the mouse's memory.
+TEST_F(ManagerTest, RecordOverEventsAsksFirst) {
+  host.library = {macro(u"Jump", {{44, 1}, {44, 2}}), macro(u"Empty", {})};
+  open();
+  QString asked;
+  host.runner
+      .then([&](QDialog& d) {
+        asked = static_cast<CMessageDlg&>(d).message_text();
+        return CSkinDialog::kResultCancel;
+      })
+      .answer(CSkinDialog::kResultOk);
+  click(CMacroManager::kRecord);
+  EXPECT_EQ(asked, QStringLiteral("This macro already has events. Record new ones in their place?"));
+  EXPECT_FALSE(m->editor().recording());
+  EXPECT_EQ(rows(m->event_list()).size(), 2);
+  EXPECT_EQ(host.library[0].event_count, 2);
+
+  click(CMacroManager::kRecord);
+  EXPECT_TRUE(m->editor().recording());
+  EXPECT_TRUE(rows(m->event_list()).isEmpty());
+  click(CMacroManager::kRecord);  // stopping asks nothing
+  EXPECT_EQ(host.runner.shown(), (std::vector<std::string>{"mt::CMessageDlg", "mt::CMessageDlg"}));
+  EXPECT_EQ(m->block_usage_text(), QStringLiteral("Mouse memory\n0 of 128 bytes"));
+
+  emit m->macro_list()->selection_changed(1, kMacroListId);
+  EXPECT_EQ(m->block_usage_text(), QStringLiteral("Mouse memory\n0 of 128 bytes"));
+  click(CMacroManager::kRecord);
+  EXPECT_TRUE(m->editor().recording());
+  EXPECT_EQ(host.runner.shown().size(), 2u);
+  type(Qt::Key_A);
+  click(CMacroManager::kRecord);
+  EXPECT_EQ(m->block_usage_text(), QStringLiteral("Mouse memory\n6 of 128 bytes"));
 }
 
 TEST_F(ManagerTest, RowsThatDoNotReachTheMouseAreMuted) {
@@ -259,6 +297,7 @@ TEST_F(ManagerTest, TheContextMenu) {
   EXPECT_EQ(host.library[0].event_count, 3);
 
   // While recording there is no menu.
+  host.runner.answer(CSkinDialog::kResultOk);  // record over the events
   click(CMacroManager::kRecord);
   bool offered = false;
   m->set_menu_tracker([&](CExMenu&, const QPoint&) { return offered = true, 0; });

@@ -35,12 +35,15 @@
 #include "option/home_dlg.h"
 #include "option/lighting_page.h"
 #include "option/logic/light_rules.h"
+#include "option/logic/button_rules.h"
 #include "option/message_dialogs.h"
 #include "option/option_dlg.h"
 #include "option/option_log.h"
+#include "option/painted_text.h"
 #include "option/skin/bitmap_btn.h"
 #include "option/skin/ex_menu.h"
 #include "option/skin/spin_wnd.h"
+#include "option/skin/skin_look.h"
 #include "platform/ini_file.h"
 #include "platform/named_objects.h"
 #include "platform/qt/qt_text.h"
@@ -95,7 +98,7 @@ void write_skin(const skin_test::TempFolder& dir) {
             "7=cancel,958,554,124,44,,FALSE\n8=minimise,1014,16,34,32,,FALSE\n9=apply,704,554,140,44,,FALSE\n"
             "10=apply,704,554,140,44,,FALSE\n11=ok,850,554,102,44,,FALSE\n12=restore,380,554,230,44,,FALSE\n"
             "13=language,916,16,88,32,,FALSE\n20=pages,370,66,720,470,,FALSE\n21=profiles,370,66,720,470,,FALSE\n"
-            "22=home,370,66,720,470,,FALSE\n23=firmware,308,252,40,30,,FALSE\n");
+            "22=home,370,66,720,470,,FALSE\n23=firmware,308,252,40,30,,FALSE\n24=light,160,213,50,14,,FALSE\n");
   dir.write("Skins/skin_profile.ini",
             "[SCREEN]\nMask=middle_mask.bmp\nNormal=profile_normal.jpg\nOver=profile_over.jpg\n"
             "Down=profile_down.jpg\nDisable=profile_disable.jpg\n[BUTTONPOS]\n"
@@ -119,7 +122,8 @@ void write_languages(const skin_test::TempFolder& dir) {
             "101=en:EN\n121=en:SC\n102=en:RU\n106=Performance\n107=Buttons\n108=Lighting\n109=Profiles\n"
             "110=Home\n111=Firmware\n112=Apply\n113=OK\n114=Cancel\n115=Restore\n116=Minimise\n"
             "218=Select\n219=Import\n220=Export\n221=Reset\n222=Profile\n223=Use\n224=Manage\n"
-            "225=Profile 1\n226=Profile 2\n227=Profile 3\n250=Warning\n117=Not whole\n118=Not written\n291=No guide\n"
+            "225=Profile 1\n226=Profile 2\n227=Profile 3\n250=Warning\n117=Not whole\n118=Not written\n"
+            "320=Missing: %1\n321=No opener for %1\n322=Opener failed (%2) for %1\n327=Guide\n328=Opens the guide\n"
             "310=Exported to %1\n311=Imported from %1\n1301=Profile %d\n292=Not readable\n"
             "801=Restore Defaults\n802=Restore?\n803=OK\n804=Cancel\n805=Restore\n"
             "300=No mouse: kept\n301=No Monitor: kept\n302=No mouse\n303=No Monitor\n");
@@ -153,14 +157,16 @@ class RecordingActivation final : public platform::WindowActivation {
   std::vector<std::pair<std::uint64_t, std::string>> calls;
 };
 
-class RecordingLauncher final : public platform::ProcessLauncher {
+// Records what would be opened and answers with the scripted report.
+class ScriptedOpener final : public GuideOpener {
  public:
-  bool start(std::string_view path) override {
-    started.emplace_back(path);
-    return opener_found;
+  void open(const std::string& path, Done done) override {
+    opened.push_back(path);
+    done(status, code);
   }
-  std::vector<std::string> started;
-  bool opener_found = true;
+  std::vector<std::string> opened;
+  platform::OpenerStatus status = platform::OpenerStatus::opened;
+  int code = 0;
 };
 
 // A settings record that tells its source: profile 1 current, every
@@ -798,6 +804,21 @@ TEST_F(OptionWindow, AChosenLanguageIsRememberedAndWinsOverTheLocale) {
 
 // ---- import and export -------------------------------------------------------
 
+// The language menu is set in the button page's menu font, so the two kinds
+// of menu look alike.
+TEST_F(OptionWindow, LanguageMenuHasTheMenusFontSize) {
+  start(kLanguageEnglish);
+  int px = 0;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<CExMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    px = menu->font().pixelSize();
+    QTest::keyClick(menu, Qt::Key_Escape);
+  });
+  dlg->press(kMainLanguage);
+  EXPECT_EQ(px, look::design_font(QStringLiteral("Arial"), kSlotMenuFontHeight).pixelSize());
+}
+
 TEST_F(OptionWindow, ImportOfAGoodATruncatedAMissingAndAnUnreadableFile) {
   save_files(*sample_record(u"files"));
   Peer monitor(MONITOR_WINDOW_TITLE);
@@ -1012,24 +1033,62 @@ TEST_F(OptionWindow, HomePanelOpensTheShippedGuide) {
   dlg->press(kMainTabHome);
   auto* home = static_cast<CHomeDlg*>(dlg->page_widget(PageId::home));
   ASSERT_NE(home, nullptr);
-  RecordingLauncher launcher;
-  home->set_launcher(&launcher);
+  ScriptedOpener opener;
+  home->set_opener(&opener);
+  const std::string guide = program().dir.path() + "doc/index.html";
   QTest::mouseClick(home->guide_button(), Qt::LeftButton);
-  EXPECT_EQ(launcher.started, std::vector<std::string>{program().dir.path() + "doc/index.html"});
+  EXPECT_EQ(opener.opened, std::vector<std::string>{guide});
   EXPECT_TRUE(home->guide_button()->text().isEmpty());
   EXPECT_TRUE(dialogs.shown().empty());
+  // The button says what it does: a tooltip, and a label painted under it.
+  EXPECT_EQ(home->guide_button()->toolTip(), QStringLiteral("Opens the guide"));
+  {
+    const QImage img = home->grab().toImage();
+    const QRect label = box_rect(layout::kHomeGuideLabel);
+    EXPECT_FALSE(label.intersects(home->guide_button()->geometry()));
+    int ink = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y)
+      for (int x = label.left(); x <= label.right(); ++x) ink += qGray(img.pixel(x, y)) > 150;
+    EXPECT_GT(ink, 20);
+  }
 
-  // No opener on this desktop: the user is told where the guide is.
-  launcher.opener_found = false;
-  QString said;
-  dialogs.then([&](QDialog& d) {
-    said = static_cast<CMessageDlg&>(d).message_text();
-    return CSkinDialog::kResultOk;
-  });
-  QTest::mouseClick(home->guide_button(), Qt::LeftButton);
-  EXPECT_EQ(launcher.started.size(), 2u);
-  EXPECT_EQ(dialogs.shown(), std::vector<std::string>{"mt::CMessageDlg"});
-  EXPECT_EQ(said, "No guide");
+  // Each way of failing names its cause and where the guide is; an opener
+  // that went away without a word says nothing.
+  using platform::OpenerStatus;
+  const struct {
+    OpenerStatus status;
+    int code;
+    std::string said;  // empty: no message
+  } cases[] = {
+      {OpenerStatus::no_document, 0, "Missing: " + guide},
+      {OpenerStatus::no_opener, 0, "No opener for " + guide},
+      {OpenerStatus::start_failed, 13, "No opener for " + guide},
+      {OpenerStatus::opener_failed, 4, "Opener failed (4) for " + guide},
+      {OpenerStatus::unknown, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    const std::size_t before = dialogs.shown().size();
+    opener.status = c.status;
+    opener.code = c.code;
+    QString said;
+    if (!c.said.empty())
+      dialogs.then([&](QDialog& d) {
+        said = static_cast<CMessageDlg&>(d).message_text();
+        return CSkinDialog::kResultOk;
+      });
+    QTest::mouseClick(home->guide_button(), Qt::LeftButton);
+    if (c.said.empty()) {
+      EXPECT_EQ(dialogs.shown().size(), before);
+    } else {
+      ASSERT_EQ(dialogs.shown().size(), before + 1);
+      EXPECT_EQ(dialogs.shown().back(), "mt::CMessageDlg");
+      EXPECT_EQ(said.toStdString(), c.said);
+    }
+  }
+  // A path with "%2" in it is not filled in again.
+  EXPECT_EQ(CHomeDlg::message_for(dlg->language(), OpenerStatus::opener_failed, 3, "/a%2b/doc").toStdString(),
+            "Opener failed (3) for /a%2b/doc");
 }
 
 TEST_F(OptionWindow, PagesAreMadeOnTheirFirstShowingAndHiddenPagesDecodeNothing) {
@@ -1050,6 +1109,50 @@ TEST_F(OptionWindow, PagesAreMadeOnTheirFirstShowingAndHiddenPagesDecodeNothing)
   // A page made later shows the current profile and the texts at once.
   EXPECT_EQ(panel().current_row(), 0);
   EXPECT_EQ(panel().control(7)->text(), QStringLiteral("Select"));
+}
+
+// The light on the card's mouse (key 24) shows the current profile's
+// lighting: its colour, its mode (off: unlit) and its brightness, and follows
+// the lighting page as it changes.
+TEST_F(OptionWindow, TheCardsMouseShowsTheProfilesLight) {
+  start();
+  dlg->press(kMainTabLighting);
+  auto* light = qobject_cast<CDlgPagePerLight*>(dlg->page_widget(PageId::lighting));
+  ASSERT_NE(light, nullptr);
+  int repaints = 0;
+  QObject::connect(light, &CDlgPagePerLight::light_shown_changed, [&] { ++repaints; });
+  // Summed red and blue over the strip and its glow.
+  auto light_at_strip = [&] {
+    const QImage img = dlg->grab().toImage();
+    long red = 0, blue = 0;
+    for (int y = 213 - 8; y < 213 + 14 + 8; ++y)
+      for (int x = 160 - 8; x < 160 + 50 + 8; ++x) {
+        const QRgb c = img.pixel(x, y);
+        if (qRed(c) > qGreen(c) + 60 && qRed(c) > qBlue(c) + 60) red += qRed(c);
+        if (qBlue(c) > qGreen(c) + 60 && qBlue(c) > qRed(c) + 60) blue += qBlue(c);
+      }
+    return std::pair<long, long>(red, blue);
+  };
+  LightPageModel& m = light->model();
+  m.on_brightness(2);
+  m.on_light_mode(1);
+  m.on_palette(14);  // blue
+  QCoreApplication::processEvents();
+  auto [red, blue] = light_at_strip();
+  EXPECT_EQ(red, 0);
+  EXPECT_GT(blue, 0);
+  m.on_palette(1);  // red
+  QCoreApplication::processEvents();
+  const long high = light_at_strip().first;
+  EXPECT_GT(high, 0);
+  EXPECT_EQ(light_at_strip().second, 0);
+  m.on_brightness(0);
+  EXPECT_LT(light_at_strip().first, high);
+  m.on_light_mode(0);  // off
+  EXPECT_EQ(light_at_strip(), (std::pair<long, long>(0, 0)));
+  m.on_light_mode(2);  // breathing
+  EXPECT_GT(light_at_strip().first, 0);
+  EXPECT_GT(repaints, 5);
 }
 
 TEST_F(OptionWindow, EnterAndEscapeDoNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QStyleHints>
 
 #include <cmath>
@@ -243,6 +244,32 @@ TEST(PerformancePage, RateModeAndAccelerationButtons) {
   EXPECT_EQ(f.page->xy_link_indicator()->selected(), xy == 0);
 }
 
+// The link indicator takes no input, but the pointer over it says in the
+// status line what is linked, for the way the profile is set, and the
+// status line empties when the pointer moves on.
+TEST(PerformancePage, TheLinkIndicatorSaysWhatIsLinked) {
+  PerfFixture f;
+  f.host.texts().load_from_text("325=linked\n326=not linked\n");
+  const QPoint on = f.centre_of(CDlgPagePerfer::kXYLinkKey);
+  const QPoint off = on + QPoint(0, f.page->placement(CDlgPagePerfer::kXYLinkKey).height() + 40);
+  // The pointer moving over the page, as the window system reports it.
+  auto move = [&](QPoint at) {
+    QMouseEvent e(QEvent::MouseMove, at, f.page->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.page, &e);
+  };
+  for (int32_t xy : {0, 1, 0}) {
+    SCOPED_TRACE(xy);
+    f.p().XYSynchronous = xy;
+    f.page->refresh();
+    move(off);
+    f.host.status_hint = u"(other)";
+    move(on);
+    EXPECT_EQ(f.host.status_hint, xy == 0 ? u"linked" : u"not linked");
+    move(off);
+    EXPECT_EQ(f.host.status_hint, u"");
+  }
+}
+
 TEST(PerformancePage, CpiSlidersEditTheLevelOrTheAMCpiPair) {
   PerfFixture f;
   CClickHSlider* x = f.page->cpi_slider(kCpiXSlider);
@@ -451,6 +478,33 @@ TEST(PerformancePage, CaptionsInTheirBoxesAndInTheLanguageInUse) {
   const layout::Box& b = layout::performance_caption(130);
   const QRect box(b.left, b.top, b.width(), b.height());
   EXPECT_TRUE(box.contains(text_extent(long_img, box.adjusted(-6, -6, 30, 6))));
+}
+
+// The level plates' captions share one size: the designed one while the
+// widest fits with room to spare at both ends, smaller for a longer one
+// (Russian), never down to where it would fill the plate.
+TEST(PerformancePage, LevelCaptionsKeepClearOfThePlatesEnds) {
+  PerfFixture f;
+  const struct {
+    const char* texts;
+    bool designed_size;
+  } cases[] = {
+      {"147=Level 1\n148=Level 2\n149=Level 3\n150=Level 4\n151=Level 5\n", true},
+      {"147=Уровень 1\n148=Уровень 2\n149=Уровень 3\n150=Уровень 4\n151=Уровень 5\n", false},
+      {"147=Livello 1\n148=Livello 2\n149=Livello 3\n150=Livello 4\n151=Livello 5\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texts);
+    f.host.texts().load_from_text(c.texts);
+    f.page->load_texts();
+    for (int i = 0; i < 5; ++i) {
+      const CBitmapBtn* b = f.page->level_button(i);
+      EXPECT_EQ(b->caption_font().pixelSize() == 18, c.designed_size);
+      EXPECT_EQ(b->caption_font().pixelSize(), f.page->level_button(0)->caption_font().pixelSize());
+      const int inside = b->width() - b->caption_margins().left() - b->caption_margins().right();
+      EXPECT_LE(QFontMetrics(b->caption_font()).horizontalAdvance(b->text()) + 20, inside);
+    }
+  }
 }
 
 TEST(PerformancePage, NoCurrentProfileChangesNothing) {

@@ -348,5 +348,64 @@ TEST(SlotLabels, FromTheLanguageModuleForAWholeProfile) {
   EXPECT_EQ(labels[9], u"  0. Disable");
 }
 
+TEST(SlotLabels, AMacroButtonSaysItPlaysAMacro) {
+  LanguageModule module;
+  module.load_from_text("324=Macro: %1\n");
+  ButtonRecord m{};
+  m.function = kFnMacro;
+  platform::set_fixed_text(m.macro_name, u"Jump");
+  EXPECT_EQ(slot_label(3, m, texts_of(module)), u"  6. Macro: Jump");
+  platform::set_fixed_text(m.macro_name, u"50%1 off");  // the name is never read as a pattern
+  EXPECT_EQ(slot_label(3, m, texts_of(module)), u"  6. Macro: 50%1 off");
+  m.function = kFnKey;  // a name left behind by another function is not shown as a macro
+  m.event_count = 1;
+  m.events[0] = {4, 0x03, 0};
+  EXPECT_EQ(slot_label(3, m, texts_of(module)), u"  6. A");
+}
+
+// Every marked entry of a menu: "<command>" for items, "[<title id>]" for popups.
+void marked_entries(const std::vector<MenuEntry>& entries, std::string& out) {
+  for (const MenuEntry& e : entries) {
+    if (e.marked) out += (out.empty() ? "" : " ") + (e.kind == MenuEntry::Kind::popup ? "[" + std::to_string(e.text_id) + "]"
+                                                                                       : std::to_string(e.command));
+    if (e.kind == MenuEntry::Kind::popup) marked_entries(e.entries, out);
+  }
+}
+
+TEST(SlotMenu, MarksTheSlotsFunctionAndThePopupsOnTheWayToIt) {
+  const std::vector<MacroRecord> lib = {macro(u"Jump", 2, 1, 4), macro(u"Fire", 1, 1, 9)};
+  auto slot = [](int function, uint8_t mods = 0, const char16_t* name = u"") {
+    ButtonRecord b{};
+    b.function = static_cast<uint8_t>(function);
+    b.event_count = function == kFnKey ? 1 : 0;
+    b.events[0] = {4, mods, 0};
+    platform::set_fixed_text(b.macro_name, name);
+    return b;
+  };
+  const struct {
+    const char* what;
+    ButtonRecord button;
+    std::string marked;
+  } cases[] = {
+      {"left click", slot(kFnLeftClick), "1001"},
+      {"unused slot", slot(kFnNone), "1006"},
+      {"disabled", slot(kFnDisabled), "1006"},
+      {"single key", slot(kFnKey, 0), "1098"},
+      {"key combination", slot(kFnKey, 0x06), "1005"},
+      {"key alone", slot(kFnKey, 0x01), "1005"},
+      {"program", slot(kFnLaunch), "1017"},
+      {"media key, two popups deep", slot(function_for_command(1051)), "[1099] [1070] 1051"},
+      {"profile cycle", slot(kFnProfileCycle), "[1017] 1013"},
+      {"macro", slot(kFnMacro, 0, u"fire"), "[1021] 1101"},
+      {"macro gone from the library", slot(kFnMacro, 0, u"Gone"), ""},
+      {"code with no item", slot(47), ""},
+  };
+  for (const auto& c : cases) {
+    std::string marked;
+    marked_entries(slot_menu(lib, c.button), marked);
+    EXPECT_EQ(marked, c.marked) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace mt

@@ -24,6 +24,13 @@ struct FakeView : MacroEditorView {
   bool grab_works = true;
   unsigned parts = 0;
   void show_no_macro_warning() override { calls.push_back("warn"); }
+  // Asked before Record replaces events; counted apart from `calls`.
+  int asked = 0;
+  bool replace = true;
+  bool confirm_replace_events() override {
+    ++asked;
+    return replace;
+  }
   bool start_key_capture() override {
     calls.push_back("grab");
     return grab_works;
@@ -164,6 +171,30 @@ TEST_F(EditorFixture, WithoutAMacroEveryCommandWarnsAndChangesNothing) {
   EXPECT_EQ(view.take(), "warn");
   EXPECT_FALSE(ed->recording());
   EXPECT_FALSE(ed->can_delete_macro());
+}
+
+TEST_F(EditorFixture, RecordAsksBeforeReplacingEventsOnly) {
+  lib = {macro(u"m", {{kCodeX, 1, 500}}), macro(u"empty", {})};
+  open();
+  view.replace = false;
+  ed->press_record();
+  EXPECT_EQ(view.asked, 1);
+  EXPECT_FALSE(ed->recording());
+  EXPECT_EQ(view.take(), "");  // no capture was started
+  EXPECT_EQ(ed->event_count(), 1);
+  EXPECT_EQ(stored(), "27+@500");
+
+  // Record before and after add to the events: nothing to ask.
+  ed->context_command(kCmdRecordAfter);
+  EXPECT_TRUE(ed->recording());
+  EXPECT_EQ(view.asked, 1);
+  ed->press_record();  // stopping asks nothing either
+  EXPECT_EQ(view.asked, 1);
+
+  ed->select_macro(1);
+  ed->press_record();
+  EXPECT_EQ(view.asked, 1);
+  EXPECT_TRUE(ed->recording());
 }
 
 TEST_F(EditorFixture, RowsIconsAndItemValues) {

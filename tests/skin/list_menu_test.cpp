@@ -194,7 +194,7 @@ TEST_F(ListTest, PrefixSearchWrapsAround) {
 }
 
 CMenuItemList slot_menu() {
-  return {
+  CMenuItemList items = {
       ExMenuItem::entry(1001, QStringLiteral("Left click")),
       ExMenuItem::entry(0, QString()),  // a separator, as the menu tables write it
       ExMenuItem::entry(1002, QStringLiteral("Right click")),
@@ -204,6 +204,8 @@ CMenuItemList slot_menu() {
                          ExMenuItem::entry(1100, QStringLiteral("Fire & move")),
                          ExMenuItem::entry(1101, QStringLiteral("Combo"), /*marked=*/true)}),
   };
+  items.back().marked = true;  // it holds the marked item
+  return items;
 }
 
 TEST(ExMenu, BuiltFromItemsWithSeparatorsPopupsAndMarks) {
@@ -219,6 +221,7 @@ TEST(ExMenu, BuiltFromItemsWithSeparatorsPopupsAndMarks) {
   EXPECT_EQ(macros->actions().size(), 4);
   EXPECT_EQ(menu.action_of(1100)->text(), QStringLiteral("Fire && move"));  // '&' is text
   EXPECT_TRUE(menu.action_of(1101)->isChecked());
+  EXPECT_TRUE(top[4]->isChecked());  // the popup holding the marked item
   EXPECT_FALSE(menu.action_of(1100)->isChecked());
   EXPECT_EQ(menu.action_of(4242), nullptr);
   EXPECT_EQ(CExMenu::command_of(top[1]), 0);
@@ -244,6 +247,42 @@ TEST(ExMenu, ItemsAreAtLeastTheItemWidthAndNeverCut) {
   EXPECT_GT(menu.actionGeometry(all[2]).width(), text + 12);
   EXPECT_EQ(menu.actionGeometry(all[0]).width(), menu.actionGeometry(all[2]).width());
   EXPECT_EQ(menu.actionGeometry(all[1]).width(), menu.actionGeometry(all[2]).width());
+}
+
+// The slot menu's longest fixed item, at the slot menu's font, keeps as much
+// room on its right as on its left, with the items at their least width, a
+// mark beside it, and in a marked popup too.
+TEST(ExMenu, TextKeepsClearOfTheMenusRightEdge) {
+  Host host;
+  CExMenu menu(&host);
+  menu.set_menu_font(QStringLiteral("Arial"), 18);
+  menu.set_item_width(150);
+  menu.add_item(1, QStringLiteral("Key Combination"), QImage(), true);
+  menu.add_item(2, QStringLiteral("Disable"));
+  CExMenu* sub = menu.add_popup(QStringLiteral("Key Combination"));
+  sub->add_item(3, QStringLiteral("x"));
+  sub->menuAction()->setCheckable(true);
+  sub->menuAction()->setChecked(true);
+  menu.popup(host.mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+  const QImage img = menu.grab().toImage();
+  for (int i : {0, 2}) {
+    SCOPED_TRACE(i);
+    const QRect r = menu.actionGeometry(menu.actions()[i]);
+    int left = img.width(), right = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left() + 6; x <= r.right(); ++x) {  // past the mark's bar
+        const QRgb c = img.pixel(x, y);
+        if (qRed(c) + qGreen(c) + qBlue(c) > 3 * 120) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    ASSERT_GE(right, 0);
+    // The popup's arrow is the rightmost drawing of a popup's row.
+    EXPECT_GE(menu.width() - 1 - right, i == 0 ? left - 2 : 4);
+  }
+  menu.close();
 }
 
 TEST(ExMenu, TrackReturnsTheChosenCommand) {

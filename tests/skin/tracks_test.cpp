@@ -233,6 +233,10 @@ TEST(Spins, ArrowsWhereTheSkinDrawsThemAndTheWidestValueSeenWhole) {
     const QString widest = QString::number(c.max);
     const int room = s.edit()->width() - QFontMetrics(s.edit()->font()).horizontalAdvance(widest);
     EXPECT_GE(room, 4) << s.edit()->font().pixelSize();
+    // The text stays clear of the skin's rounded body (3.5 px in) and of the arrows.
+    EXPECT_GE(s.edit()->x(), 6);
+    EXPECT_LE(s.edit()->geometry().right(), c.width - c.arrows - 2);
+    EXPECT_GE(s.edit()->font().pixelSize(), 12) << "still legible";
   }
   // A range with longer numbers sets the text smaller.
   CSpinWnd s(&host, 401);

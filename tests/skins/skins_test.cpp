@@ -338,6 +338,14 @@ TEST(Placements, EveryKeyIsPlacedInsideItsWindowWithoutOverlaps) {
   for (int key : {20, 21, 22}) EXPECT_EQ(main.at(key), QRect(370, 66, 720, 470)) << key;
   EXPECT_EQ(main.at(23), QRect(308, 252, 40, 30));
   EXPECT_EQ(box_rect(L::kFirmwareVersion), main.at(23));
+  // The card mouse's light strip is drawn unlit at key 24: the only light
+  // there is the one Option draws in the profile's colour.
+  const QImage card = picture("main_normal.jpg");
+  int lit = 0;
+  const QRect strip = main.at(24).adjusted(-6, -6, 6, 6);
+  for (int y = strip.top(); y <= strip.bottom(); ++y)
+    for (int x = strip.left(); x <= strip.right(); ++x) lit += qRed(card.pixel(x, y)) > 150 && qGreen(card.pixel(x, y)) < 90;
+  EXPECT_EQ(lit, 0);
 }
 
 // ---- Fixed texts ------------------------------------------------------------
@@ -359,14 +367,14 @@ const std::vector<Text>& texts() {
     v[1].ids = {140};
     v[2].ids = {252};
     v[3].ids = {261};
-    v.push_back({"skin_Restore.ini", L::kDialogMessage, L::kDialogMessagePx, {251, 275, 276, 289, 291, 802, 117, 118}, true});
+    v.push_back({"skin_Restore.ini", L::kDialogMessage, L::kDialogMessagePx, {251, 275, 276, 289, 320, 321, 322, 323, 802, 117, 118}, true});
     v.push_back({"skin_single_key.ini", L::kSingleKeyPrompt, L::kSingleKeyPromptPx, {141}});
     v.push_back({"skin_single_key.ini", L::kSingleKeyNote, L::kKeyNotePx, {285}, true});
     v.push_back({"skin_shortcut.ini", L::kShortcutKeyLabel, L::kShortcutKeyLabelPx, {258}});
     v.push_back({"skin_shortcut.ini", L::kShortcutNote, L::kKeyNotePx, {285}});
     v.push_back({"skin_ProgSel.ini", L::kChooserLabel, L::kChooserLabelPx, {262}});
     v.push_back({"skin_main.ini", L::kFirmwareLabel, L::kFirmwareLabelPx, {111, 302, 303}});
-    v.push_back({"skin_main.ini", L::kMainStatus, L::kMainStatusPx, {1124, 1125, 300, 301}, true});
+    v.push_back({"skin_main.ini", L::kMainStatus, L::kMainStatusPx, {1124, 1125, 300, 301, 325, 326}, true});
     v.push_back({"skin_Overlook.ini", L::kButtonPageHeading, L::kButtonPageHeadingPx, {120}, true});
     for (int i = 0; i < 9; ++i)
       v.push_back({"skin_sens.ini", L::kPerformanceCaption[i], L::kPerformanceCaptionPx, {130 + i}});
@@ -374,6 +382,7 @@ const std::vector<Text>& texts() {
       v.push_back({"skin_light.ini", L::kLightingCaption[i], i == 0 ? L::kLightingTitlePx : L::kLightingCaptionPx,
                    {201 + i}});
     for (int i = 0; i < 3; ++i) v.push_back({"skin_profile.ini", L::kProfileHeading[i], L::kProfileHeadingPx, {222 + i}});
+    v.push_back({"Skin_Update.ini", L::kHomeGuideLabel, L::kHomeGuideLabelPx, {327}});
     v.push_back({"skin_macro_manager.ini", L::kMacroTitle, L::kMacroTitlePx, {271}});
     v.push_back({"skin_macro_manager.ini", L::kMacroListLabel, L::kMacroLabelPx, {272}});
     v.push_back({"skin_macro_manager.ini", L::kMacroEventsLabel, L::kMacroLabelPx, {279}});
@@ -434,7 +443,10 @@ TEST(TextBoxes, HoldTheirTextsInEveryLanguage) {
     EXPECT_GE(box.height(), fm.height()) << t.ini << " box " << t.box.left << "," << t.box.top;
     for (const mt::LanguageModule& lang : languages())
       for (int id : t.ids) {
-        const QString text = QString::fromStdU16String(lang.text(id));
+        // Messages that name the installed guide get its path (and the largest status).
+        const QString text = QString::fromStdU16String(lang.text(id))
+                                 .replace(QStringLiteral("%1"), QStringLiteral("/opt/morvath-t60r/doc/index.html"))
+                                 .replace(QStringLiteral("%2"), QStringLiteral("255"));
         ASSERT_FALSE(text.isEmpty()) << id;
         if (t.wrap) {
           const QRect need = fm.boundingRect(QRect(0, 0, box.width(), 1000), Qt::TextWordWrap, text);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "tools/screenshots/screenshot_scene.h"
+#include "platform/qt/widgets/dark_look.h"
 
 namespace shots {
 
@@ -113,12 +114,18 @@ class Backdrop : public QWidget {
 
 }  // namespace
 
+// Sanitizer builds: the desktop's D-Bus library (loaded by Qt's X11 platform,
+// here for the file dialog) keeps a buffer until the process ends; that is
+// not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: screenshots_tool <program folder> <out folder> [scene ...]\n");
     return 2;
   }
   QApplication app(argc, argv);
+  platform::apply_dark_look(app);
   QApplication::setQuitOnLastWindowClosed(false);
   QDir().mkpath(QString::fromLocal8Bit(argv[2]));
 

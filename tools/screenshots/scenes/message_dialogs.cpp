@@ -1,6 +1,7 @@
 // The warning and confirmation dialogs, in English and Russian (with the
 // home panel's message when the guide cannot be opened, the longest of our
 // own messages), and one with the pointer over its confirm button.
+#include "option/home_dlg.h"
 #include "option/message_dialogs.h"
 #include "option/skin/bitmap_btn.h"
 #include "tools/screenshots/screenshot_scene.h"
@@ -26,7 +27,9 @@ MT_SCREENSHOT_SCENE(message_dialogs) {
       ctx.shoot("dialog_restore" + tag, d);
     }
     {
-      mt::CMessageDlg d(nullptr, ctx.skin(), texts, 250, 291, false);
+      mt::CMessageDlg d(nullptr, ctx.skin(), texts, 250, 0, false);
+      d.set_message_text(mt::CHomeDlg::message_for(texts, platform::OpenerStatus::no_opener, 0,
+                                                   "/opt/morvath-t60r/doc/index.html"));
       ctx.shoot("dialog_guide_not_opened" + tag, d);
     }
   }
