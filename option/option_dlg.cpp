@@ -1,5 +1,7 @@
 #include "option/option_dlg.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
