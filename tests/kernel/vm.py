@@ -19,6 +19,7 @@ import argparse
 import glob
 import gzip
 import io
+import lzma
 import os
 import re
 import shlex
@@ -33,6 +34,8 @@ QEMU = "qemu-system-x86_64"
 BUSYBOX = "/bin/busybox"
 VM_SCRATCH = "/run/kernel-lane"
 STATUS_FILE = "status"
+# Settings of this run that the command inside sees too.
+PASSED_ON = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
 # What the lane needs beyond the kernel image itself; dependencies are added
 # from each module's own depends= list.
@@ -85,6 +88,30 @@ def ensure_kernel(cache):
     return ensure_kernel(cache)
 
 
+def uncompressed_kernel(vmlinuz, cache):
+    """The ELF image inside the compressed kernel, cached. qemu boots it
+    directly (PVH entry), which spares the self-decompression: that is slow
+    under software emulation. None when it cannot be taken out."""
+    path = os.path.join(cache, "vmlinux")
+    if os.path.exists(path):
+        return path
+    with open(vmlinuz, "rb") as f:
+        data = f.read()
+    at = data.find(b"\xfd7zXZ\x00")
+    if at < 0:
+        return None
+    try:
+        image = lzma.LZMADecompressor(format=lzma.FORMAT_XZ).decompress(data[at:])
+    except lzma.LZMAError:
+        return None
+    if not image.startswith(b"\x7fELF"):
+        return None
+    with open(path + ".part", "wb") as f:
+        f.write(image)
+    os.rename(path + ".part", path)
+    return path
+
+
 def module_files(modules_dir):
     """name -> path of every module file (names with - and _ alike)."""
     files = {}
@@ -132,6 +159,7 @@ for m in $(cat /modules/order); do
   insmod /modules/$m.ko 2>/dev/null || echo "vm-init: module $m not loaded"
 done
 fail() { echo "vm-init: $*"; poweroff -f; }
+echo "vm-init: modules loaded"
 mount -t 9p -o trans=virtio,version=9p2000.L,ro,msize=512000,cache=loose hostroot /host || fail "no host root"
 mount -t tmpfs -o mode=1777 tmpfs /host/tmp
 mount -t tmpfs -o mode=0755 tmpfs /host/run
@@ -145,10 +173,8 @@ mount -t proc proc /host/proc
 mount -t sysfs sysfs /host/sys
 mount -t configfs configfs /host/sys/kernel/config 2>/dev/null
 echo "vm-init: running"
-chroot /host /bin/sh /run/kernel-lane/run.sh
-echo "vm-init: finished"
-sync
-poweroff -f
+# The host's root becomes the root (not a chroot: udevadm refuses to work in one).
+exec switch_root /host /bin/sh /run/kernel-lane/run.sh
 """
 
 
@@ -168,7 +194,7 @@ def build_initramfs(path, modules_dir):
         cpio_entry(buf, d, 0o040755)
     with open(BUSYBOX, "rb") as f:
         cpio_entry(buf, "bin/busybox", 0o100755, f.read())
-    for applet in ("sh", "mount", "mkdir", "insmod", "cat", "echo", "chroot", "poweroff", "sync"):
+    for applet in ("sh", "mount", "mkdir", "insmod", "cat", "echo", "switch_root", "poweroff"):
         cpio_entry(buf, "bin/" + applet, 0o120777, b"busybox")
     cpio_entry(buf, "init", 0o100755, INIT.encode())
     order = load_order(modules_dir, MODULES)
@@ -199,6 +225,7 @@ def run(args):
         raise Skip("%s is missing (busybox-static)" % BUSYBOX)
     os.makedirs(args.cache, exist_ok=True)
     vmlinuz, modules_dir = ensure_kernel(args.cache)
+    kernel = uncompressed_kernel(vmlinuz, args.cache) or vmlinuz
     scratch = os.path.abspath(args.scratch)
     os.makedirs(scratch, exist_ok=True)
     initramfs = os.path.join(scratch, "initramfs.gz")
@@ -207,14 +234,20 @@ def run(args):
     if os.path.exists(status_path):
         os.unlink(status_path)
     with open(os.path.join(scratch, "run.sh"), "w") as f:
-        f.write("cd %s || exit 1\n%s\necho $? > %s/%s\n" % (
-            shlex.quote(args.cwd), " ".join(shlex.quote(a) for a in args.command), VM_SCRATCH, STATUS_FILE))
+        f.write("export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/tmp TMPDIR=/tmp\n")
+        for name in PASSED_ON:
+            if name in os.environ:
+                f.write("export %s=%s\n" % (name, shlex.quote(os.environ[name])))
+        f.write(
+                "cd %s || exit 1\n%s\necho $? > %s/%s\nsync\necho 'vm-init: finished'\n%s poweroff -f\n" % (
+            shlex.quote(args.cwd), " ".join(shlex.quote(a) for a in args.command), VM_SCRATCH, STATUS_FILE,
+            BUSYBOX))
     accel = ["-accel", "kvm", "-accel", "tcg"] if kvm_usable() else ["-accel", "tcg"]
     cmd = [QEMU] + accel + [
         "-cpu", "max", "-smp", str(args.cpus), "-m", "1536", "-nodefaults", "-no-reboot",
         "-display", "none", "-serial", "stdio", "-monitor", "none",
-        "-kernel", vmlinuz, "-initrd", initramfs,
-        "-append", "console=ttyS0 panic=-1 quiet loglevel=4",
+        "-kernel", kernel, "-initrd", initramfs,
+        "-append", "console=ttyS0 panic=-1 quiet loglevel=3",
         "-virtfs", "local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap",
         "-virtfs", "local,path=%s,mount_tag=scratch,security_model=none" % scratch,
     ]

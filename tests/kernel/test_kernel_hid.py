@@ -1,0 +1,226 @@
+"""Monitor with the real plug-in (hiddriver.so: libudev + hidraw) against a
+mouse made with uhid, inside the kernel lane's VM (tests/kernel/vm.py), with
+systemd-udevd delivering the hotplug events as on a desktop.
+
+Runs only as root on a kernel with /dev/uhid; elsewhere it is skipped."""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "component"))
+
+import harness as h  # noqa: E402
+import uhid_mouse as um  # noqa: E402
+
+UDEVD = "/lib/systemd/systemd-udevd"
+RULE = os.path.join(HERE, "..", "..", "hiddriver", "70-morvath-t60r.rules")
+
+
+def report_dump(tool, profile_file):
+    """The feature and data reports report-dump gives for a profile file."""
+    out = subprocess.run([tool, profile_file], capture_output=True, text=True, timeout=20)
+    if out.returncode != 0:
+        raise AssertionError("report-dump failed: %s" % out.stderr)
+    reports = []
+    for line in out.stdout.splitlines():
+        kind, _, value = line.partition(" ")
+        if kind in ("feature", "data"):
+            reports.append((kind, bytes.fromhex(value.strip())))
+    return reports
+
+
+def as_reports(write):
+    return [(t.kind, t.bytes) for t in write]
+
+
+class Udev:
+    """systemd-udevd for the whole run, with the product's rule in /run."""
+    proc = None
+
+    @classmethod
+    def start(cls):
+        if cls.proc is not None:
+            return
+        os.makedirs("/run/udev/rules.d", exist_ok=True)
+        with open(RULE) as src, open("/run/udev/rules.d/70-morvath-t60r.rules", "w") as dst:
+            dst.write(src.read())
+        cls.proc = subprocess.Popen([UDEVD], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        h.wait_until(lambda: os.path.exists("/run/udev/control"), 30, "systemd-udevd to listen")
+
+    @staticmethod
+    def settle():
+        subprocess.run(["udevadm", "settle", "--timeout=30"], check=False)
+
+
+class KernelTestCase(h.MonitorTestCase):
+    """A sandbox whose hiddriver.so is the real plug-in, and a mouse."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        if os.geteuid() != 0 or not os.path.exists("/dev/uhid") or not os.path.exists(UDEVD):
+            raise unittest.SkipTest("needs root, /dev/uhid and systemd-udevd (the kernel lane's VM)")
+        Udev.start()
+
+    def open_sandbox(self, dist, with_monitor=True):
+        super().open_sandbox(dist, with_monitor)
+        os.unlink(os.path.join(self.folder, "hiddriver.so"))
+        h.place(os.path.join(dist, "hiddriver.so"), os.path.join(self.folder, "hiddriver.so"))
+        self.mice = []
+
+    def close_sandbox(self):
+        reports = super().close_sandbox()
+        for m in self.mice:
+            m.unplug()
+        Udev.settle()
+        return reports
+
+    def mouse(self, plugged=True, **kw):
+        m = um.Mouse(**kw)
+        self.mice.append(m)
+        if plugged:
+            m.plug()
+            Udev.settle()
+        return m
+
+    # Waits.
+    def writes(self, m):
+        return h.split_writes([t for t in m.transfers()])
+
+    def complete_writes(self, m):
+        return [w for w in self.writes(m) if h.write_complete(w)]
+
+    def wait_writes(self, m, count, timeout=60.0):
+        return h.wait_until(lambda: len(self.complete_writes(m)) >= count and self.complete_writes(m), timeout,
+                            "%d complete profile write(s); got %s" % (count, [t.shape() for t in m.transfers()][-20:]),
+                            interval=0.05)
+
+    def assert_write_is_dump_of(self, write, profile_file):
+        self.assertEqual(as_reports(write), report_dump(self.tool("report-dump"), profile_file))
+
+    def assert_only_vendor(self, m):
+        self.assertEqual({t.interface for t in m.transfers()} - {"vendor"}, set())
+        self.assertEqual(m.faults, [])
+
+    def wait_device(self, state, timeout=30.0):
+        h.wait_until(lambda: self.device_state() == state, timeout, '"Device" = %d' % state)
+
+
+class StartAndApplyTest(KernelTestCase):
+    def test_start_up_write_and_apply_are_what_report_dump_makes_of_the_profile(self):
+        m = self.mouse()
+        option = self.listener(h.OPTION_TITLE)
+        self.start_monitor()
+        first = self.wait_writes(m, 1)[0]
+        self.assert_write_is_dump_of(first, self.profile_path(1))
+        self.assertEqual(self.device_state(), 1)
+
+        # Option's side of an Apply: the changed profile saved, the same
+        # record into the block, then 1224.
+        changed = self.block().with_int(1, "CpiStep", 3).with_int(1, "PollingRate", 2)
+        saved = os.path.join(self.root, "applied.gmp")
+        h.write_profile_file(saved, h.profile_values(1, PollingRate=2, CpiStep=3))
+        self.assertTrue(self.option_side.write_record(changed))
+        self.apply()
+        option.wait_for(h.WM_OPT_APPLY_DONE, timeout=60)
+        writes = self.complete_writes(m)
+        self.assertEqual(len(writes), 2)
+        self.assert_write_is_dump_of(writes[1], saved)
+        self.assertNotEqual(as_reports(writes[0]), as_reports(writes[1]))
+        self.assert_only_vendor(m)
+
+
+class MouseEventTest(KernelTestCase):
+    def test_profile_change_from_the_mouse_reaches_the_settings_and_the_block(self):
+        m = self.mouse()
+        option = self.listener(h.OPTION_TITLE)
+        self.start_monitor()
+        self.wait_writes(m, 1)
+        m.event(0x0803, 3)
+        option.wait_for(h.WM_OPT_PROFILE_CHANGED, timeout=30)
+        self.assertEqual(h.ini_int(self.config_path, "Setting", "CurrentProfile"), 3)
+        self.assertEqual(self.block().current_profile, 3)
+        # A report on the boot interface is no event.
+        m.event(0x0802, 2, interface="boot")
+        m.event(0x0804, 4)
+        option.wait_for(h.WM_OPT_PROFILE_CHANGED, count=2, timeout=30)
+        self.assertEqual(self.block().current_profile, 4)
+        self.assertEqual(len(self.writes(m)), 1, "a change the mouse made is not written back")
+
+
+class HotplugTest(KernelTestCase):
+    def test_unplug_and_plug_are_noticed_and_the_profile_written_again(self):
+        m = self.mouse()
+        option = self.listener(h.OPTION_TITLE)
+        p = self.start_monitor()
+        self.wait_writes(m, 1)
+        m.unplug()
+        self.wait_device(0)
+        option.wait_for(h.WM_CLOSE, timeout=30)
+        m.plug()
+        second = self.wait_writes(m, 2)[1]
+        self.wait_device(1)
+        self.assert_write_is_dump_of(second, self.profile_path(1))
+        self.assertIsNone(p.poll())
+        self.assert_only_vendor(m)
+
+    def test_unplug_in_the_middle_of_a_write_then_plug_gives_the_whole_profile(self):
+        # Cut after the first transfer, in the middle, and before the last.
+        length = len(report_dump(self.tool("report-dump"), self.profile_path(1)))
+        for cut in (1, length // 2, length - 1):
+            with self.subTest(cut=cut), self.fresh_sandbox():
+                m = self.mouse()
+                m.after_transfers(cut, m.unplug)
+                p = self.start_monitor()
+                h.wait_until(lambda: not m.plugged, 60, "the mouse to be pulled")
+                self.wait_device(0)
+                self.assertEqual(self.complete_writes(m), [])
+                m.plug()
+                writes = self.wait_writes(m, 1)
+                self.assert_write_is_dump_of(writes[-1], self.profile_path(1))
+                self.wait_device(1)
+                self.assertIsNone(p.poll(), "Monitor ended")
+                self.assert_only_vendor(m)
+
+    def test_a_refused_feature_report_then_plug_works(self):
+        m = self.mouse()
+        m.feature_error = um.EIO
+        p = self.start_monitor()
+        h.wait_until(lambda: m.faults, 60, "a refused feature report")
+        m.unplug()
+        self.wait_device(0)
+        m.feature_error = 0
+        m.plug()
+        writes = self.wait_writes(m, 1)
+        self.assert_write_is_dump_of(writes[-1], self.profile_path(1))
+        self.assertIsNone(p.poll(), "Monitor ended")
+
+
+class EnumerationTest(KernelTestCase):
+    def test_only_the_vendor_interface_of_our_mouse_is_taken(self):
+        # Made first, so their nodes come first: another mouse with the same
+        # reports but other ids, then our boot interface and an interface
+        # whose vendor page is only on a nested collection.
+        other = self.mouse(interfaces=[("other", um.VENDOR)], product=0x8004)
+        m = self.mouse(interfaces=[("boot", um.BOOT_MOUSE), ("nested", um.NESTED_VENDOR), ("vendor", um.VENDOR)])
+        self.start_monitor()
+        self.assert_write_is_dump_of(self.wait_writes(m, 1)[0], self.profile_path(1))
+        self.assertEqual(other.transfers(), [])
+        self.assertEqual(other.faults, [])
+        self.assert_only_vendor(m)
+
+    def test_a_mouse_without_a_vendor_interface_is_not_written(self):
+        m = self.mouse(interfaces=[("boot", um.BOOT_MOUSE), ("nested", um.NESTED_VENDOR)])
+        other = self.mouse(interfaces=[("vendor", um.VENDOR)], vendor=0x1018)
+        p = self.start_monitor()
+        self.assertEqual(self.device_state(), 0)
+        self.assertEqual(m.transfers() + other.transfers(), [])
+        self.assertIsNone(p.poll())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
