@@ -14,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "component"))
 
 import harness as h  # noqa: E402
+import gadget_mouse as gm  # noqa: E402
 import uhid_mouse as um  # noqa: E402
 
 UDEVD = "/lib/systemd/systemd-udevd"
@@ -220,6 +221,87 @@ class EnumerationTest(KernelTestCase):
         self.assertEqual(self.device_state(), 0)
         self.assertEqual(m.transfers() + other.transfers(), [])
         self.assertIsNone(p.poll())
+
+
+def usb_devices(vendor, product):
+    found = []
+    for name in os.listdir("/sys/bus/usb/devices"):
+        path = os.path.realpath(os.path.join("/sys/bus/usb/devices", name))
+        try:
+            with open(path + "/idVendor") as v, open(path + "/idProduct") as p:
+                if (int(v.read(), 16), int(p.read(), 16)) == (vendor, product):
+                    found.append(path)
+        except (OSError, ValueError):
+            pass
+    return found
+
+
+def hidraw_nodes_under(device):
+    """{"c<major>:<minor>": syspath} of the hidraw nodes below a USB device."""
+    nodes = {}
+    for name in os.listdir("/sys/class/hidraw"):
+        path = os.path.realpath(os.path.join("/sys/class/hidraw", name))
+        if path.startswith(device + "/"):
+            with open(path + "/dev") as f:
+                nodes["c" + f.read().strip()] = path
+    return nodes
+
+
+class GadgetTest(KernelTestCase):
+    """The path of a real USB mouse: dummy_hcd, usbhid, the udev rule."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        if not gm.available() or len(gm.udcs()) < 2:
+            raise unittest.SkipTest("this kernel has no USB gadget support with two dummy controllers")
+
+    def gadget(self, name, udc, **ids):
+        g = gm.GadgetMouse(name, udc, **ids)
+        self.addCleanup(g.remove)
+        g.plug()
+        self.addCleanup(lambda: g.unplug() if g.plugged else None)
+        return g
+
+    def mouse_nodes(self, vendor=um.VENDOR_ID, product=um.PRODUCT_ID, count=2):
+        def nodes():
+            found = {}
+            for dev in usb_devices(vendor, product):
+                found.update(hidraw_nodes_under(dev))
+            return found if len(found) >= count else None
+        return h.wait_until(nodes, 30, "%d hidraw nodes of %04x:%04x" % (count, vendor, product))
+
+    def test_usb_mouse_gets_its_profile_and_only_its_hidraw_nodes_are_for_the_user(self):
+        udc_mouse, udc_other = gm.udcs()[:2]
+        other = self.gadget("other", udc_other, product=0x8004)
+        m = self.gadget("t60r", udc_mouse)
+        ours = self.mouse_nodes()
+        others = self.mouse_nodes(product=0x8004)
+        Udev.settle()
+        tagged = gm.tagged_uaccess()
+        self.assertEqual({n for n in tagged if n in ours or n in others}, set(ours),
+                         "uaccess: %s" % sorted(tagged))
+        # Nothing else of either device (its USB node, its input nodes).
+        below = usb_devices(um.VENDOR_ID, um.PRODUCT_ID) + usb_devices(um.VENDOR_ID, 0x8004)
+        extra = {n: p for n, p in tagged.items() if n not in ours and any(p.startswith(d) for d in below)}
+        self.assertEqual(extra, {})
+
+        option = self.listener(h.OPTION_TITLE)
+        p = self.start_monitor()
+        first = self.wait_writes(m, 1)[0]
+        self.assert_write_is_dump_of(first, self.profile_path(1))
+        self.assertEqual(other.transfers(), [])
+        m.event(0x0802, 2)
+        option.wait_for(h.WM_OPT_PROFILE_CHANGED, timeout=30)
+        self.assertEqual(self.block().current_profile, 2)
+
+        m.unplug()
+        self.wait_device(0)
+        m.plug()
+        second = self.wait_writes(m, 2)[1]
+        self.assert_write_is_dump_of(second, self.profile_path(2))
+        self.assertIsNone(p.poll())
+        self.assertEqual(m.faults + other.faults, [])
 
 
 if __name__ == "__main__":

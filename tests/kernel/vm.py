@@ -46,6 +46,10 @@ MODULES = [
 ]
 
 
+# Two dummy USB controllers: one for the mouse, one for a device of other ids.
+MODULE_PARAMETERS = {"dummy_hcd": "num=2"}
+
+
 class Skip(Exception):
     pass
 
@@ -155,9 +159,9 @@ export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t devtmpfs devtmpfs /dev
-for m in $(cat /modules/order); do
-  insmod /modules/$m.ko 2>/dev/null || echo "vm-init: module $m not loaded"
-done
+while read m parameters; do
+  insmod /modules/$m.ko $parameters 2>/dev/null || echo "vm-init: module $m not loaded"
+done < /modules/order
 fail() { echo "vm-init: $*"; poweroff -f; }
 echo "vm-init: modules loaded"
 mount -t 9p -o trans=virtio,version=9p2000.L,ro,msize=512000,cache=loose hostroot /host || fail "no host root"
@@ -194,14 +198,14 @@ def build_initramfs(path, modules_dir):
         cpio_entry(buf, d, 0o040755)
     with open(BUSYBOX, "rb") as f:
         cpio_entry(buf, "bin/busybox", 0o100755, f.read())
-    for applet in ("sh", "mount", "mkdir", "insmod", "cat", "echo", "switch_root", "poweroff"):
+    for applet in ("sh", "mount", "mkdir", "insmod", "echo", "switch_root", "poweroff"):
         cpio_entry(buf, "bin/" + applet, 0o120777, b"busybox")
     cpio_entry(buf, "init", 0o100755, INIT.encode())
     order = load_order(modules_dir, MODULES)
     for name, file in order:
         with open(file, "rb") as f:
             cpio_entry(buf, "modules/%s.ko" % name, 0o100644, f.read())
-    cpio_entry(buf, "modules/order", 0o100644, "".join(n + "\n" for n, _ in order).encode())
+    cpio_entry(buf, "modules/order", 0o100644, "".join("%s %s\n" % (n, MODULE_PARAMETERS.get(n, "")) for n, _ in order).encode())
     cpio_entry(buf, "TRAILER!!!", 0)
     with open(path, "wb") as f:
         f.write(gzip.compress(buf.getvalue(), compresslevel=1))
