@@ -38,6 +38,15 @@ def as_reports(write):
     return [(t.kind, t.bytes) for t in write]
 
 
+def uhid_node(name):
+    """/dev/hidrawN of the uhid interface called `name`."""
+    for node in sorted(os.listdir("/sys/class/hidraw")):
+        with open("/sys/class/hidraw/%s/device/uevent" % node) as f:
+            if "HID_NAME=%s\n" % name in f.read():
+                return "/dev/" + node
+    raise AssertionError("no hidraw node for %s" % name)
+
+
 class Udev:
     """systemd-udevd for the whole run, with the product's rule in /run."""
     proc = None
@@ -107,6 +116,9 @@ class KernelTestCase(h.MonitorTestCase):
         self.assertEqual({t.interface for t in m.transfers()} - {"vendor"}, set())
         self.assertEqual(m.faults, [])
 
+    def plugin_lines(self, p):
+        return [l for l in self.log_lines(p) if l.startswith("hiddriver:")]
+
     def wait_device(self, state, timeout=30.0):
         h.wait_until(lambda: self.device_state() == state, timeout, '"Device" = %d' % state)
 
@@ -156,6 +168,9 @@ class MouseEventTest(KernelTestCase):
 class HotplugTest(KernelTestCase):
     def test_unplug_and_plug_are_noticed_and_the_profile_written_again(self):
         m = self.mouse()
+        # Another program holding the node open does not stand in the way.
+        held = os.open(uhid_node("vendor"), os.O_RDWR)
+        self.addCleanup(os.close, held)
         option = self.listener(h.OPTION_TITLE)
         p = self.start_monitor()
         self.wait_writes(m, 1)
@@ -186,12 +201,15 @@ class HotplugTest(KernelTestCase):
                 self.wait_device(1)
                 self.assertIsNone(p.poll(), "Monitor ended")
                 self.assert_only_vendor(m)
+                self.assertLessEqual(len(self.plugin_lines(p)), 1, self.plugin_lines(p))
 
-    def test_a_refused_feature_report_then_plug_works(self):
+    def test_a_refused_feature_report_is_logged_once_then_plug_works(self):
         m = self.mouse()
         m.feature_error = um.EIO
         p = self.start_monitor()
-        h.wait_until(lambda: m.faults, 60, "a refused feature report")
+        h.wait_until(lambda: len(m.faults) >= 3, 60, "refused feature reports")
+        self.assertEqual(len(self.plugin_lines(p)), 1, self.log_lines(p))
+        self.assertIn("Input/output error", self.plugin_lines(p)[0])
         m.unplug()
         self.wait_device(0)
         m.feature_error = 0
