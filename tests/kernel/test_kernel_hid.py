@@ -48,16 +48,17 @@ def uhid_node(name):
 
 
 class Udev:
-    """systemd-udevd for the whole run, with the product's rule in /run."""
+    """systemd-udevd for the whole VM, with the product's rule in /run."""
     proc = None
 
     @classmethod
     def start(cls):
-        if cls.proc is not None:
-            return
         os.makedirs("/run/udev/rules.d", exist_ok=True)
         with open(RULE) as src, open("/run/udev/rules.d/70-morvath-t60r.rules", "w") as dst:
             dst.write(src.read())
+        if os.path.exists("/run/udev/control"):  # started by an earlier run in this VM
+            subprocess.run(["udevadm", "control", "--reload"], check=False)
+            return
         cls.proc = subprocess.Popen([UDEVD], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         h.wait_until(lambda: os.path.exists("/run/udev/control"), 30, "systemd-udevd to listen")
 
@@ -105,9 +106,12 @@ class KernelTestCase(h.MonitorTestCase):
         return [w for w in self.writes(m) if h.write_complete(w)]
 
     def wait_writes(self, m, count, timeout=60.0):
-        return h.wait_until(lambda: len(self.complete_writes(m)) >= count and self.complete_writes(m), timeout,
-                            "%d complete profile write(s); got %s" % (count, [t.shape() for t in m.transfers()][-20:]),
-                            interval=0.05)
+        try:
+            return h.wait_until(lambda: len(self.complete_writes(m)) >= count and self.complete_writes(m),
+                                timeout, "%d complete profile write(s)" % count, interval=0.05)
+        except AssertionError as e:
+            raise AssertionError("%s; the mouse got %s; faults %s" %
+                                 (e, [t.shape() for t in m.transfers()][-20:], m.faults[-5:])) from None
 
     def assert_write_is_dump_of(self, write, profile_file):
         self.assertEqual(as_reports(write), report_dump(self.tool("report-dump"), profile_file))
