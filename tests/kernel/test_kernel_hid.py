@@ -189,23 +189,29 @@ class HotplugTest(KernelTestCase):
         self.assert_only_vendor(m)
 
     def test_unplug_in_the_middle_of_a_write_then_plug_gives_the_whole_profile(self):
-        # Cut after the first transfer, in the middle, and before the last.
+        # One Monitor, the mouse pulled during the start-up write and then
+        # during each write its return starts: after the first transfer, in
+        # the middle, and before the last.
         length = len(report_dump(self.tool("report-dump"), self.profile_path(1)))
+        m = self.mouse(plugged=False)
+        p = None
         for cut in (1, length // 2, length - 1):
-            with self.subTest(cut=cut), self.fresh_sandbox():
-                m = self.mouse()
-                m.after_transfers(cut, m.unplug)
-                p = self.start_monitor()
+            with self.subTest(cut=cut):
+                m.after_transfers(m.count() + cut, m.unplug)
+                m.plug()
+                if p is None:
+                    p = self.start_monitor()
                 h.wait_until(lambda: not m.plugged, 60, "the mouse to be pulled")
                 self.wait_device(0)
-                self.assertEqual(self.complete_writes(m), [])
-                m.plug()
-                writes = self.wait_writes(m, 1)
-                self.assert_write_is_dump_of(writes[-1], self.profile_path(1))
-                self.wait_device(1)
                 self.assertIsNone(p.poll(), "Monitor ended")
-                self.assert_only_vendor(m)
-                self.assertLessEqual(len(self.plugin_lines(p)), 1, self.plugin_lines(p))
+        self.assertEqual(self.complete_writes(m), [])
+        m.plug()
+        writes = self.wait_writes(m, 1)
+        self.assert_write_is_dump_of(writes[-1], self.profile_path(1))
+        self.wait_device(1)
+        self.assertIsNone(p.poll(), "Monitor ended")
+        self.assert_only_vendor(m)
+        self.assertLessEqual(len(self.plugin_lines(p)), 3, self.plugin_lines(p))
 
     def test_a_refused_feature_report_is_logged_once_then_plug_works(self):
         m = self.mouse()
