@@ -2,7 +2,9 @@
 mouse made with uhid, inside the kernel lane's VM (tests/kernel/vm.py), with
 systemd-udevd delivering the hotplug events as on a desktop.
 
-Runs only as root on a kernel with /dev/uhid; elsewhere it is skipped."""
+Runs only as root on a kernel with /dev/uhid; elsewhere it is skipped. In the
+lane's VM (MT_KERNEL_VM=1) a missing piece fails instead: the lane must never
+pass without having tested anything."""
 
 import os
 import subprocess
@@ -19,6 +21,13 @@ import uhid_mouse as um  # noqa: E402
 
 UDEVD = "/lib/systemd/systemd-udevd"
 RULE = os.path.join(HERE, "..", "..", "hiddriver", "70-morvath-t60r.rules")
+IN_VM = os.environ.get("MT_KERNEL_VM") == "1"
+
+
+def missing(why):
+    if IN_VM:
+        raise AssertionError("the VM lacks what the lane needs: " + why)
+    raise unittest.SkipTest(why)
 
 
 def report_dump(tool, profile_file):
@@ -74,7 +83,7 @@ class KernelTestCase(h.MonitorTestCase):
     def setUpClass(cls):
         super().setUpClass()
         if os.geteuid() != 0 or not os.path.exists("/dev/uhid") or not os.path.exists(UDEVD):
-            raise unittest.SkipTest("needs root, /dev/uhid and systemd-udevd (the kernel lane's VM)")
+            missing("needs root, /dev/uhid and systemd-udevd (the kernel lane's VM)")
         Udev.start()
 
     def open_sandbox(self, dist, with_monitor=True):
@@ -282,7 +291,7 @@ class GadgetTest(KernelTestCase):
     def setUpClass(cls):
         super().setUpClass()
         if not gm.available() or len(gm.udcs()) < 2:
-            raise unittest.SkipTest("this kernel has no USB gadget support with two dummy controllers")
+            missing("USB gadget support with two dummy controllers")
 
     def gadget(self, name, udc, **ids):
         g = gm.GadgetMouse(name, udc, **ids)
