@@ -34,6 +34,8 @@ QEMU = "qemu-system-x86_64"
 BUSYBOX = "/bin/busybox"
 VM_SCRATCH = "/run/kernel-lane"
 STATUS_FILE = "status"
+# A kernel that boots with KVM reaches its init within a second or two.
+KVM_PROBE_S = 8
 # Settings of this run that the command inside sees too.
 PASSED_ON = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
@@ -213,13 +215,33 @@ def build_initramfs(path, modules_dir):
 
 # --- running -----------------------------------------------------------------
 
-def kvm_usable():
+def kvm_usable(kernel, initramfs, cache):
+    """Whether KVM boots this kernel here: MT_KERNEL_KVM=1 or 0 decides;
+    otherwise a short boot with KVM is tried once and the verdict kept in the
+    cache (KVM may open but never run a guest, as on nested machines)."""
+    forced = os.environ.get("MT_KERNEL_KVM")
+    if forced in ("0", "1"):
+        return forced == "1"
     try:
-        fd = os.open("/dev/kvm", os.O_RDWR)
+        os.close(os.open("/dev/kvm", os.O_RDWR))
     except OSError:
         return False
-    os.close(fd)
-    return os.environ.get("MT_KERNEL_KVM", "0") == "1"
+    verdict = os.path.join(cache, "kvm-verdict")
+    if os.path.exists(verdict):
+        with open(verdict) as f:
+            return f.read().strip() == "works"
+    probe = [QEMU, "-accel", "kvm", "-m", "256", "-nodefaults", "-no-reboot", "-display", "none",
+             "-serial", "stdio", "-monitor", "none", "-kernel", kernel, "-initrd", initramfs,
+             "-append", "console=ttyS0 panic=-1 rdinit=/bin/poweroff"]
+    try:
+        out = subprocess.run(probe, stdin=subprocess.DEVNULL, capture_output=True, timeout=KVM_PROBE_S).stdout
+        works = b"Linux version" in out
+    except subprocess.TimeoutExpired:
+        works = False
+    log("KVM %s here" % ("works" if works else "does not work"))
+    with open(verdict, "w") as f:
+        f.write("works\n" if works else "fails\n")
+    return works
 
 
 def run(args):
@@ -246,7 +268,7 @@ def run(args):
                 "cd %s || exit 1\n%s\necho $? > %s/%s\nsync\necho 'vm-init: finished'\n%s poweroff -f\n" % (
             shlex.quote(args.cwd), " ".join(shlex.quote(a) for a in args.command), VM_SCRATCH, STATUS_FILE,
             BUSYBOX))
-    accel = ["-accel", "kvm", "-accel", "tcg"] if kvm_usable() else ["-accel", "tcg"]
+    accel = ["-accel", "kvm"] if kvm_usable(kernel, initramfs, args.cache) else ["-accel", "tcg"]
     cmd = [QEMU] + accel + [
         "-cpu", "max", "-smp", str(args.cpus), "-m", "1536", "-nodefaults", "-no-reboot",
         "-display", "none", "-serial", "stdio", "-monitor", "none",
