@@ -2,9 +2,9 @@
 mouse made with uhid, inside the kernel lane's VM (tests/kernel/vm.py), with
 systemd-udevd delivering the hotplug events as on a desktop.
 
-Runs only as root on a kernel with /dev/uhid; elsewhere it is skipped. In the
-lane's VM (MT_KERNEL_VM=1) a missing piece fails instead: the lane must never
-pass without having tested anything."""
+Runs only inside that VM (MT_KERNEL_VM=1): it starts udevd and puts the rule
+into /run, which is no business of a real machine; elsewhere it is skipped.
+In the VM a missing piece fails: the lane never passes without testing."""
 
 import os
 import subprocess
@@ -25,9 +25,7 @@ IN_VM = os.environ.get("MT_KERNEL_VM") == "1"
 
 
 def missing(why):
-    if IN_VM:
-        raise AssertionError("the VM lacks what the lane needs: " + why)
-    raise unittest.SkipTest(why)
+    raise AssertionError("the VM lacks what the lane needs: " + why)
 
 
 def report_dump(tool, profile_file):
@@ -81,6 +79,8 @@ class KernelTestCase(h.MonitorTestCase):
 
     @classmethod
     def setUpClass(cls):
+        if not IN_VM:
+            raise unittest.SkipTest("runs inside the kernel lane's VM (ctest -L kernel)")
         super().setUpClass()
         if os.geteuid() != 0 or not os.path.exists("/dev/uhid") or not os.path.exists(UDEVD):
             missing("needs root, /dev/uhid and systemd-udevd (the kernel lane's VM)")
