@@ -297,7 +297,6 @@ class GadgetTest(KernelTestCase):
         g = gm.GadgetMouse(name, udc, **ids)
         self.addCleanup(g.remove)
         g.plug()
-        self.addCleanup(lambda: g.unplug() if g.plugged else None)
         return g
 
     def mouse_nodes(self, vendor=um.VENDOR_ID, product=um.PRODUCT_ID, count=2):
@@ -325,7 +324,7 @@ class GadgetTest(KernelTestCase):
 
         option = self.listener(h.OPTION_TITLE)
         p = self.start_monitor()
-        self.wait_gadget_write(m, 0, self.profile_path(1))
+        self.assert_write_is_dump_of(self.wait_writes(m, 1)[0], self.profile_path(1))
         self.assertEqual(other.transfers(), [])
         m.event(0x0802, 2)
         option.wait_for(h.WM_OPT_PROFILE_CHANGED, timeout=30)
@@ -333,23 +332,10 @@ class GadgetTest(KernelTestCase):
 
         m.unplug()
         self.wait_device(0)
-        start = len(m.transfers())
         m.plug()
-        self.wait_gadget_write(m, start, self.profile_path(2))
+        self.assert_write_is_dump_of(self.wait_writes(m, 2)[1], self.profile_path(2))
         self.assertIsNone(p.poll())
         self.assertEqual(m.faults + other.faults, [])
-
-    def wait_gadget_write(self, m, start, profile_file):
-        """The gadget's HID function keeps only the latest SET_REPORT until it
-        is read, so a report followed at once by the next may be overwritten
-        before the mouse sees it: the write must arrive in order, end with the
-        profile's last report, and hold nothing else."""
-        expected = report_dump(self.tool("report-dump"), profile_file)
-        got = h.wait_until(lambda: (lambda t: t if t and t[-1] == expected[-1] else None)(
-            as_reports(m.transfers()[start:])), 60, "the write's last report")
-        rest = iter(expected)
-        self.assertTrue(all(any(r == e for e in rest) for r in got), "not in the order of %s: %s" % (expected, got))
-        self.assertGreaterEqual(len(got), len(expected) // 2)
 
 
 if __name__ == "__main__":

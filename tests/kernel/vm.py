@@ -44,7 +44,7 @@ PASSED_ON = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 MODULES = [
     "virtio_pci", "9pnet_virtio", "9p",
     "uhid", "hid-generic", "usbhid",
-    "dummy_hcd", "libcomposite", "usb_f_hid",
+    "dummy_hcd", "libcomposite", "usb_f_hid", "usb_f_fs",
 ]
 
 
