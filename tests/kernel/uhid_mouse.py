@@ -71,7 +71,6 @@ class Interface:
         self.fd = os.open("/dev/uhid", os.O_RDWR | os.O_CLOEXEC)
         self.on_set_report = on_set_report
         self.on_output = on_output
-        self.opened = threading.Event()
         self._wake_r, self._wake_w = os.pipe()
         self._lock = threading.Lock()
         body = struct.pack("<128s64s64sHHIIII", name.encode(), b"kernel-lane/" + name.encode(), b"",
@@ -113,19 +112,23 @@ class Interface:
                 ev = os.read(self.fd, EVENT_SIZE)
             except OSError:
                 return
-            kind = struct.unpack_from("<I", ev)[0]
-            if kind == OPEN:
-                self.opened.set()
-            elif kind == OUTPUT:
-                size, rtype = struct.unpack_from("<HB", ev, 4 + 4096)
-                self.on_output(rtype, bytes(ev[4:4 + size]))
-            elif kind == SET_REPORT:
-                rid, rnum, rtype, size = struct.unpack_from("<IBBH", ev, 4)
-                err = self.on_set_report(rtype, bytes(ev[12:12 + size]))
-                self._write(struct.pack("<IIH", SET_REPORT_REPLY, rid, err))
-            elif kind == GET_REPORT:
-                rid = struct.unpack_from("<I", ev, 4)[0]
-                self._write(struct.pack("<IIHH", GET_REPORT_REPLY, rid, EIO, 0))
+            try:
+                self._answer(ev)
+            except OSError:
+                return  # destroyed while answering
+
+    def _answer(self, ev):
+        kind = struct.unpack_from("<I", ev)[0]
+        if kind == OUTPUT:
+            size, rtype = struct.unpack_from("<HB", ev, 4 + 4096)
+            self.on_output(rtype, bytes(ev[4:4 + size]))
+        elif kind == SET_REPORT:
+            rid, rnum, rtype, size = struct.unpack_from("<IBBH", ev, 4)
+            err = self.on_set_report(rtype, bytes(ev[12:12 + size]))
+            self._write(struct.pack("<IIH", SET_REPORT_REPLY, rid, err))
+        elif kind == GET_REPORT:
+            rid = struct.unpack_from("<I", ev, 4)[0]
+            self._write(struct.pack("<IIHH", GET_REPORT_REPLY, rid, EIO, 0))
 
 
 class Transfer:
