@@ -9,7 +9,6 @@ In the VM a missing piece fails: the lane never passes without testing."""
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -174,6 +173,8 @@ class MouseEventTest(KernelTestCase):
         m.event(0x0802, 2, interface="boot")
         m.event(0x0804, 4)
         option.wait_for(h.WM_OPT_PROFILE_CHANGED, count=2, timeout=30)
+        self.assertEqual([m for m in option.drain() if m[0] == h.WM_OPT_PROFILE_CHANGED],
+                         [(h.WM_OPT_PROFILE_CHANGED, 0, 0)] * 2)
         self.assertEqual(self.block().current_profile, 4)
         self.assertEqual(len(self.writes(m)), 1, "a change the mouse made is not written back")
 
