@@ -98,7 +98,7 @@ def uncompressed_kernel(vmlinuz, cache):
     """The ELF image inside the compressed kernel, cached. qemu boots it
     directly (PVH entry), which spares the self-decompression: that is slow
     under software emulation. None when it cannot be taken out."""
-    path = os.path.join(cache, "vmlinux")
+    path = os.path.join(cache, "vmlinux-" + os.path.basename(vmlinuz)[len("vmlinuz-"):])
     if os.path.exists(path):
         return path
     with open(vmlinuz, "rb") as f:
