@@ -104,6 +104,17 @@ std::string find_vendor_node() {
   return node;
 }
 
+// A failing transfer is told once on standard error (the caller's log), not
+// once per transfer: a profile write that meets a pulled or refusing mouse
+// would otherwise fill the log with one line per report. Opening a channel
+// again arms it again.
+std::atomic<bool> g_failure_told{false};
+
+void tell_failure(const char* what, const std::string& node, int error) {
+  if (g_failure_told.exchange(true)) return;
+  std::fprintf(stderr, "hiddriver: %s to %s failed: %s\n", what, node.c_str(), std::strerror(error));
+}
+
 class Channel {
  public:
   ~Channel() { close_locked(); }
@@ -115,7 +126,10 @@ class Channel {
     if (node.empty()) return 0;
     do fd_ = ::open(node.c_str(), O_RDWR | O_CLOEXEC);
     while (fd_ < 0 && errno == EINTR);
-    return fd_ >= 0 ? 1 : 0;
+    if (fd_ < 0) return 0;
+    node_ = node;
+    g_failure_told = false;
+    return 1;
   }
 
   int close() {
@@ -135,6 +149,7 @@ class Channel {
     int r;
     do r = ::ioctl(fd_, HIDIOCSFEATURE(sizeof buf), buf);
     while (r < 0 && errno == EINTR);
+    if (r < 0) tell_failure("feature report", node_, errno);
     return r >= 0 ? length : 0;
   }
 
@@ -149,6 +164,8 @@ class Channel {
     ssize_t n;
     do n = ::write(fd_, buf, static_cast<size_t>(length) + 1);
     while (n < 0 && errno == EINTR);
+    if (n < 0) tell_failure("output report", node_, errno);
+    else if (n != length + 1) tell_failure("output report", node_, EIO);
     return n == length + 1 ? length : 0;
   }
 
@@ -160,6 +177,7 @@ class Channel {
 
   std::mutex mu_;
   int fd_ = -1;
+  std::string node_;
 };
 
 Channel g_feature;

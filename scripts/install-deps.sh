@@ -13,6 +13,7 @@ packages=(
   python3
   cmark-gfm desktop-file-utils appstream dpkg-dev
   xdg-utils
+  qemu-system-x86 busybox-static udev
 )
 missing=()
 for p in "${packages[@]}"; do
