@@ -13,6 +13,7 @@ packages=(
   python3
   cmark-gfm desktop-file-utils appstream dpkg-dev
   xdg-utils
+  dbus libglib2.0-bin systemd go-md2man bash-completion
 )
 missing=()
 for p in "${packages[@]}"; do
