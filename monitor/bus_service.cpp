@@ -163,6 +163,49 @@ QString interface_elements() {
   return xml.mid(from, to + qsizetype(sizeof "</interface>" - 1) - from);
 }
 
+// The standard interfaces the object answers too, for clients that list them.
+constexpr char kStandardInterfaces[] = R"xml(  <interface name="org.freedesktop.DBus.Properties">
+    <method name="Get">
+      <arg name="interface_name" type="s" direction="in"/>
+      <arg name="property_name" type="s" direction="in"/>
+      <arg name="value" type="v" direction="out"/>
+    </method>
+    <method name="GetAll">
+      <arg name="interface_name" type="s" direction="in"/>
+      <arg name="props" type="a{sv}" direction="out"/>
+    </method>
+    <method name="Set">
+      <arg name="interface_name" type="s" direction="in"/>
+      <arg name="property_name" type="s" direction="in"/>
+      <arg name="value" type="v" direction="in"/>
+    </method>
+    <signal name="PropertiesChanged">
+      <arg name="interface_name" type="s"/>
+      <arg name="changed_properties" type="a{sv}"/>
+      <arg name="invalidated_properties" type="as"/>
+    </signal>
+  </interface>
+  <interface name="org.freedesktop.DBus.Introspectable">
+    <method name="Introspect">
+      <arg name="xml_data" type="s" direction="out"/>
+    </method>
+  </interface>
+  <interface name="org.freedesktop.DBus.Peer">
+    <method name="Ping"/>
+    <method name="GetMachineId">
+      <arg name="machine_uuid" type="s" direction="out"/>
+    </method>
+  </interface>
+)xml";
+
+// The whole description: the shipped file with the standard interfaces.
+QString full_description() {
+  QString xml = QString::fromUtf8(kBusIntrospectionXml);
+  const qsizetype end = xml.lastIndexOf("</node>");
+  if (end >= 0) xml.insert(end, QString::fromUtf8(kStandardInterfaces));
+  return xml;
+}
+
 }  // namespace
 
 std::string session_bus_address() {
@@ -280,7 +323,7 @@ void CDeviceBusService::handle(const QDBusMessage& message) {
   } else if (interface == kPropertiesInterface) {
     handle_properties(message);
   } else if (interface == kIntrospectableInterface && message.member() == "Introspect") {
-    reply(message, {QString::fromUtf8(kBusIntrospectionXml)});
+    reply(message, {full_description()});
   } else if (interface.isEmpty()) {
     // A call without an interface: the member names are unique across ours.
     if (message.member() == "WindowActivated")
