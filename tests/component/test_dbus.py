@@ -4,6 +4,7 @@ checked against report-dump of the saved profile file; bad input is refused
 with an error and changes no file and nothing on the mouse; PropertiesChanged
 and MouseEvent reach a listener."""
 
+import json
 import os
 import re
 import shutil
@@ -62,8 +63,17 @@ class BusTestCase(h.MonitorTestCase):
             raise AssertionError(self.monitor_output(self.monitor))
 
     # Real clients.
-    def run_client(self, args):
-        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30)
+    def run_client(self, args, cwd=None):
+        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=30, cwd=cwd)
+
+    def tool_run(self, *args, cwd=None):
+        return self.run_client([self.tool("morvath-t60r")] + [str(a) for a in args], cwd=cwd)
+
+    def tool_json(self, *args, cwd=None):
+        out = self.tool_run("--json", *args, cwd=cwd)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.assertEqual(out.stderr, "")
+        return json.loads(out.stdout)
 
     def gdbus(self, method, *args, interface=DEVICE):
         return self.run_client(["gdbus", "call", "--session", "--dest", NAME, "--object-path", PATH,
@@ -311,6 +321,110 @@ class FocusTest(BusTestCase):
         self.option.wait_for(h.WM_OPT_PROFILE_CHANGED)
         out = self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "ss", "x", "1")
         self.assertIn("WindowActivated takes (sus), not (ss)", out.stderr)
+
+
+class ToolTest(BusTestCase):
+    def test_commands_with_json(self):
+        self.start_with_mouse()
+        status = self.tool_json("status")
+        self.assertEqual((status["connected"], status["firmware"], status["profile"], status["level"], status["rate"]),
+                         (True, "1.00", 2, 2, 250))
+        self.assertEqual([p["name"] for p in status["profiles"]], ["Test profile %d" % n for n in range(1, 6)])
+        text = self.tool_run("status").stdout
+        self.assertIn("* 2  Test profile 2", text)
+
+        self.assertEqual(self.tool_json("profile"), {"profile": 2})
+        self.assertEqual(self.tool_json("profile", 3), {"profile": 3})
+        self.wait_write_of(2, 2)
+        self.assertEqual(h.ini_int(self.config_path, "Setting", "CurrentProfile"), 2)
+
+        # Friendly forms in and out; the mouse gets what the file holds.
+        out = self.tool_run("set", "PollingRate=1000", "LightColor=#FF8000", "CpiLevel_X=500,1000,1500,2000,4000",
+                            "CpiLevel_Y2=1750", "ProFileName=Racing")
+        self.assertEqual((out.returncode, out.stdout, out.stderr), (0, "", ""))
+        saved = h.check_profile_file(self.profile_path(2))
+        self.assertEqual((saved["PollingRate"], saved["LightColor"], saved["CpiLevel_X4"], saved["CpiLevel_Y2"],
+                          saved["ProFileName"]), (3, 0x0080FF, 12, 7, "Racing"))
+        self.wait_write_of(2, 3)
+        self.assertEqual(self.tool_json("get", "PollingRate", "LightColor", "CpiLevel_X", "cpilevel_y2"),
+                         {"PollingRate": 1000, "LightColor": "#FF8000", "CpiLevel_X": [500, 1000, 1500, 2000, 4000],
+                          "CpiLevel_Y2": 1750})
+        self.assertEqual(self.tool_json("get", "--raw", "-p", 3, "PollingRate"), {"PollingRate": 3})
+        self.assertEqual(self.tool_run("get", "-p", 1, "ProFileName", "PollingRate").stdout,
+                         "ProFileName=Test profile 1\nPollingRate=125\n")
+        every = self.tool_json("get", "-p", 5)
+        self.assertEqual(len(every), 60)  # every value but the button records
+        self.assertNotIn("MacroKeyInfo", every)
+
+        # Another profile with -p: saved, nothing sent to the mouse for it.
+        self.assertEqual(self.tool_run("set", "-p", 5, "Brightness=2").returncode, 0)
+        self.assertEqual(h.check_profile_file(self.profile_path(4))["Brightness"], 2)
+
+        # Files by a name relative to the caller's folder.
+        self.assertEqual(self.tool_json("export", 3, "racing.gmp", cwd=self.root),
+                         {"profile": 3, "exported": os.path.join(self.root, "racing.gmp")})
+        self.assertEqual(h.check_profile_file(os.path.join(self.root, "racing.gmp"))["ProFileName"], "Racing")
+        self.tool_json("import", 1, "racing.gmp", cwd=self.root)
+        self.assertEqual(h.check_profile_file(self.profile_path(0))["PollingRate"], 3)
+        self.assert_files_whole()
+
+    def test_watch_prints_changes_and_events(self):
+        self.start_with_mouse()
+        for json_form in (True, False):
+            with self.subTest(json=json_form):
+                args = [self.tool("morvath-t60r"), "watch"] + (["--json"] if json_form else [])
+                p = self.spawn(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                lines = h.LineReader(p)
+                start = lines.wait_line(lambda l: "watching" in l) + 1
+                self.vm.event(0x0804, 4)
+                if json_form:
+                    records = []
+                    def seen(line):
+                        if line.startswith("{"):
+                            records.append(json.loads(line))
+                        return {"property": "CurrentProfile", "value": 5} in records and \
+                            {"event": {"type": 0x0804, "value": 4}} in records
+                    lines.wait_line(seen, start)
+                else:
+                    lines.wait_line(lambda l: l == "event type=0x0804 value=0x0004", start)
+                    lines.wait_line(lambda l: l == "CurrentProfile=5", start)
+                self.vm.event(0x0801, 1)
+                lines.wait_line(lambda l: "CurrentProfile" in l and "2" in l, start)
+                p.terminate()
+                self.assertEqual(p.wait(timeout=10), 0)
+
+    def test_errors_and_exit_codes(self):
+        # No Monitor on the bus yet.
+        out = self.tool_run("status")
+        self.assertEqual((out.returncode, out.stdout, out.stderr), (1, "", "morvath-t60r: Monitor is not running\n"))
+        out = self.tool_run("watch")
+        self.assertEqual((out.returncode, out.stderr), (1, "morvath-t60r: Monitor is not running\n"))
+        self.start_with_mouse()
+        before = self.files()
+        cases = [
+            (["profile", 7], 1, "morvath-t60r: profile 7 out of 1..5\n"),
+            (["profile", 0], 1, "morvath-t60r: profile 0 out of 1..5\n"),
+            (["set", "Foo=1"], 1, "morvath-t60r: no such key: Foo\n"),
+            (["get", "Foo"], 1, "morvath-t60r: no such key: Foo\n"),
+            (["set", "PollingRate=300"], 1, "morvath-t60r: PollingRate: 300 is no report rate (125, 250, 500, 1000)\n"),
+            (["set", "CpiStep=2", "CpiStep=9"], 1, "morvath-t60r: CpiStep: 9 out of 0..4\n"),
+            (["set", "-p", 6, "Brightness=1"], 1, "morvath-t60r: profile 6 out of 1..5\n"),
+            (["import", 2, os.path.join(self.root, "none.gmp")], 1,
+             "morvath-t60r: %s: No such file or directory\n" % os.path.join(self.root, "none.gmp")),
+            (["frobnicate"], 2, "morvath-t60r: unknown command: frobnicate\nTry 'morvath-t60r --help'.\n"),
+            (["profile", "two"], 2, "morvath-t60r: not a profile number: two\nTry 'morvath-t60r --help'.\n"),
+            (["set"], 2, "morvath-t60r: set: no KEY=VALUE given\nTry 'morvath-t60r --help'.\n"),
+        ]
+        for args, code, stderr in cases:
+            with self.subTest(args=args):
+                out = self.tool_run(*args)
+                self.assertEqual((out.returncode, out.stdout, out.stderr), (code, "", stderr))
+        self.assertEqual(self.files(), before)
+        for command in ([], ["status"], ["profile"], ["get"], ["set"], ["export"], ["import"], ["watch"]):
+            with self.subTest(help=command):
+                out = self.tool_run(*(command + ["--help"]))
+                self.assertEqual(out.returncode, 0)
+                self.assertTrue(out.stdout.startswith("Usage: morvath-t60r"), out.stdout)
 
 
 if __name__ == "__main__":

@@ -16,12 +16,14 @@ constexpr VerbName kVerbs[] = {
     {"export", Verb::export_profile}, {"import", Verb::import_profile}, {"watch", Verb::watch},
 };
 
-bool parse_number(const std::string& text, long long& out) {
+bool parse_number(const std::string& text, std::optional<long long>& out) {
   if (text.empty() || text[0] == '+' || text[0] == ' ') return false;
   errno = 0;
   char* end = nullptr;
-  out = std::strtoll(text.c_str(), &end, 10);
-  return errno == 0 && end && *end == '\0';
+  const long long n = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || !end || *end != '\0') return false;
+  out = n;
+  return true;
 }
 
 }  // namespace

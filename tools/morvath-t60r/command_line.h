@@ -2,6 +2,7 @@
 // and options. No bus here, so every form is table-tested.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,7 @@ struct Command {
   bool json = false;
   bool raw = false;   // get/set: the files' own values
   bool help = false;
-  long long profile = 0;  // the N given (profile, get/set -p, export, import); 0: none (the current one)
+  std::optional<long long> profile;  // the N given (profile, get/set -p, export, import); none: the current one
   std::vector<std::string> keys;                                  // get
   std::vector<std::pair<std::string, std::string>> assignments;   // set
   std::string file;                                               // export, import

@@ -214,9 +214,9 @@ std::optional<Failure> profile_number(long long n) {
 
 // The profile a get/set works on: -p N, or the one in use.
 std::optional<Failure> target_profile(Client& c, const Command& cmd, uint& number) {
-  if (cmd.profile != 0) {
-    if (auto f = profile_number(cmd.profile)) return f;
-    number = static_cast<uint>(cmd.profile);
+  if (cmd.profile) {
+    if (auto f = profile_number(*cmd.profile)) return f;
+    number = static_cast<uint>(*cmd.profile);
     return std::nullopt;
   }
   Status s;
@@ -228,9 +228,9 @@ std::optional<Failure> target_profile(Client& c, const Command& cmd, uint& numbe
 
 int cmd_profile(Client& c, const Command& cmd) {
   uint number = 0;
-  if (cmd.profile != 0) {
-    if (auto f = profile_number(cmd.profile)) return fail(f->message);
-    number = static_cast<uint>(cmd.profile);
+  if (cmd.profile) {
+    if (auto f = profile_number(*cmd.profile)) return fail(f->message);
+    number = static_cast<uint>(*cmd.profile);
     if (auto f = check(c.call(kDeviceInterface, "SetCurrentProfile", {QVariant::fromValue(number)}))) return fail(f->message);
   } else {
     Status s;
@@ -239,7 +239,7 @@ int cmd_profile(Client& c, const Command& cmd) {
   }
   if (cmd.json)
     std::printf("{\"profile\":%u}\n", number);
-  else if (cmd.profile == 0)
+  else if (!cmd.profile)
     std::printf("%u\n", number);
   return 0;
 }
@@ -294,15 +294,15 @@ int cmd_set(Client& c, const Command& cmd) {
 }
 
 int cmd_file(Client& c, const Command& cmd) {
-  if (auto f = profile_number(cmd.profile)) return fail(f->message);
+  if (auto f = profile_number(cmd.profile.value_or(0))) return fail(f->message);
   // Monitor runs elsewhere: a relative name is the caller's.
   const QString path = QFileInfo(QString::fromStdString(cmd.file)).absoluteFilePath();
   const bool exporting = cmd.verb == Verb::export_profile;
   if (auto f = check(c.call(kDeviceInterface, exporting ? "ExportProfile" : "ImportProfile",
-                            {QVariant::fromValue(static_cast<uint>(cmd.profile)), path})))
+                            {QVariant::fromValue(static_cast<uint>(*cmd.profile)), path})))
     return fail(f->message);
   if (cmd.json)
-    std::printf("{\"profile\":%lld,\"%s\":%s}\n", cmd.profile, exporting ? "exported" : "imported",
+    std::printf("{\"profile\":%lld,\"%s\":%s}\n", *cmd.profile, exporting ? "exported" : "imported",
                 json_string(path.toStdString()).c_str());
   return 0;
 }

@@ -28,7 +28,8 @@ Form form_of(const std::string& name, bool raw) {
   return Form::plain;
 }
 
-// The signature of a name's value; an element's is its array's element type.
+// The signature of a name's value; an element's is its array's element type
+// ("record" for one button record).
 std::string signature_of(const std::string& name, std::string& spelled) {
   static const std::vector<NamedValue> shapes = [] {
     ProfileRecord blank{};
@@ -46,7 +47,8 @@ std::string signature_of(const std::string& name, std::string& spelled) {
       const std::string element = nv.name + std::to_string(i);
       if (platform::equals_ignore_case(element, name)) {
         spelled = element;
-        return nv.value.signature.substr(1);
+        // One button record is bytes too, but one record, not a list of bytes.
+        return nv.value.signature == "aay" ? "record" : nv.value.signature.substr(1);
       }
     }
   }
@@ -266,8 +268,7 @@ ParsedValue parse_value(const std::string& name, const std::string& text, bool r
       records.push_back(std::move(bytes));
     }
     r.value = FieldValue::of_blobs(std::move(records));
-  } else {
-    // One button record (MacroKeyInfo3).
+  } else {  // "record": one button record (MacroKeyInfo3)
     std::vector<uint8_t> bytes;
     if (!parse_record(spelled, text, bytes, r.error)) return r;
     r.value = FieldValue::of_integers({bytes.begin(), bytes.end()}, "ay");
