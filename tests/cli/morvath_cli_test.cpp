@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "tools/morvath-t60r/command_line.h"
 #include "tools/morvath-t60r/value_forms.h"
 
@@ -165,6 +168,23 @@ TEST(MorvathValueForms, PicksElementsOutOfArrays) {
   EXPECT_FALSE(mt::cli::pick_value(values, "CpiLevel_X9", v));
   EXPECT_EQ("CpiLevel_X3", mt::cli::key_name("CPILEVEL_X3"));
   EXPECT_EQ("", mt::cli::key_name("Nothing"));
+}
+
+// The shell's completion lists the keys by hand: it must list the ones the
+// files and the service know, and no others.
+TEST(MorvathCompletion, OffersExactlyTheProfileKeys) {
+  std::ifstream in(MT_COMPLETION_FILE);
+  ASSERT_TRUE(in.good());
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string all = text.str();
+  const std::size_t from = all.find("local keys=\"");
+  ASSERT_NE(std::string::npos, from);
+  const std::size_t to = all.find('"', from + 12);
+  std::istringstream keys(all.substr(from + 12, to - from - 12));
+  std::vector<std::string> listed;
+  for (std::string k; keys >> k;) listed.push_back(k);
+  EXPECT_EQ(mt::profile_value_names(), listed);
 }
 
 }  // namespace
