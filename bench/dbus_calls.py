@@ -2,7 +2,7 @@
 """Monitor's session-bus service without a mouse, on a private bus:
 - SetCurrentProfile until the PropertiesChanged showing it arrives, median
   over N calls (default 100; bench-tools/dbus_round_trip, no process start
-  in the figure);
+  in the figure), and until its reply (after the files are saved);
 - `morvath-t60r status` as a whole process, median over M runs (default 20).
 
 usage: bench/dbus_calls.py PROGRAM_FOLDER [N] [M]
@@ -46,7 +46,9 @@ def main():
         out = subprocess.run([client, str(n)], env=sb.env, capture_output=True, text=True, timeout=600)
         if out.returncode != 0:
             sys.exit("dbus_round_trip: %s" % out.stderr.strip())
-        trips = [float(v) for v in out.stdout.split()[1:]]
+        lines = out.stdout.splitlines()
+        trips = [float(v) for v in lines[0].split()[1:]]
+        replies = [float(v) for v in lines[1].split()[1:]]
         runs = []
         for _ in range(m):
             t0 = time.perf_counter()
@@ -58,6 +60,8 @@ def main():
         sb.close_sandbox()
     print("dbus_calls: SetCurrentProfile -> PropertiesChanged without a mouse, %d calls" % len(trips))
     print("  %s   (target: median < 10 ms)" % summary(trips))
+    print("dbus_calls: its reply, sent once the settings files are saved")
+    print("  %s" % summary(replies))
     print("dbus_calls: morvath-t60r status as a whole process, %d runs" % len(runs))
     print("  %s   (target: median < 50 ms)" % summary(runs))
 

@@ -1,11 +1,13 @@
 // SetCurrentProfile on Monitor's session-bus service until the
 // PropertiesChanged that shows the new profile arrives, N times, switching
-// between profiles 1 and 2. Prints one line: the round trips in ms, sorted
-// ("ms 0.41 0.43 ..."), for bench/dbus_calls.py to summarise.
+// between profiles 1 and 2; each call's reply (sent once the files are
+// saved) is awaited before the next call. Prints two lines of sorted times in
+// ms, "signal ..." and "reply ...", for bench/dbus_calls.py to summarise.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QTimer>
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot listen: %s\n", qPrintable(bus.lastError().message()));
     return 1;
   }
-  std::vector<double> ms;
+  std::vector<double> ms, replies;
   const int warm_up = 10;
   for (int i = 0; i < warm_up + n; ++i) {
     waiter.wanted = 1 + static_cast<uint>(i % 2);
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
                                                        "com.draveo.MorvathT60R.Device", "SetCurrentProfile");
     call << QVariant::fromValue(waiter.wanted);
     const auto t0 = std::chrono::steady_clock::now();
-    bus.asyncCall(call);
+    QDBusPendingCall pending = bus.asyncCall(call);
     QTimer::singleShot(5000, &waiter.loop, &QEventLoop::quit);
     if (!waiter.seen) waiter.loop.exec();
     const auto t1 = std::chrono::steady_clock::now();
@@ -58,12 +60,23 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no PropertiesChanged within 5 s\n");
       return 1;
     }
-    if (i >= warm_up) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    pending.waitForFinished();
+    const auto t2 = std::chrono::steady_clock::now();
+    if (pending.isError()) {
+      std::fprintf(stderr, "SetCurrentProfile: %s\n", qPrintable(pending.error().message()));
+      return 1;
+    }
+    if (i >= warm_up) {
+      ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      replies.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+    }
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("ms");
-  for (double v : ms) std::printf(" %.3f", v);
-  std::printf("\n");
+  for (auto* list : {&ms, &replies}) {
+    std::sort(list->begin(), list->end());
+    std::printf(list == &ms ? "signal" : "reply");
+    for (double v : *list) std::printf(" %.3f", v);
+    std::printf("\n");
+  }
   return 0;
 }
 

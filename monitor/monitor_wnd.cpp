@@ -628,6 +628,9 @@ void CMonitorWnd::start_bus_service() {
 
 BusResult CMonitorWnd::commit_bus_change(int index) {
   shared_.publish(*record_);
+  // The record is what the properties show: listeners hear of the change
+  // now, not after the files have reached the disk.
+  if (bus_) bus_->refresh();
   auto copy = std::make_unique<SettingsRecord>();
   record_->copy_all(*copy);
   const bool saved = save_settings(*copy, setup_.settings_folder, &pointer_store_) == 1;
