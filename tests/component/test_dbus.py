@@ -157,6 +157,8 @@ class PropertiesTest(BusTestCase):
 
 class CallsTest(BusTestCase):
     def test_set_current_profile_writes_the_whole_profile(self):
+        self.write_config(current_profile=1, show_profile_osd=1)
+        osd = self.listener(h.OSD_TITLE)
         self.start_with_mouse()
         signals = self.watch_signals()
         out = self.busctl("call", NAME, PATH, DEVICE, "SetCurrentProfile", "u", 4)
@@ -164,6 +166,7 @@ class CallsTest(BusTestCase):
         self.assertEqual(h.ini_int(self.config_path, "Setting", "CurrentProfile"), 3)
         self.assertEqual(self.block().current_profile, 3)
         self.option.wait_for(h.WM_OPT_PROFILE_CHANGED)
+        self.assertIn((h.WM_OSD_SHOW, 40, 3 << 16), osd.wait_for(h.WM_OSD_SHOW))
         signals.wait_line(lambda l: "PropertiesChanged" in l and "'CurrentProfile': <uint32 4>" in l)
         self.wait_write_of(3, 2)
         self.assertEqual(self.prop("ReportRate"), "u 1000")  # profile 4's PollingRate 3
