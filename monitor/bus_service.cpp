@@ -9,6 +9,7 @@
 #include <QDBusVariant>
 #include <QMetaObject>
 #include <QThread>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
