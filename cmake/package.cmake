@@ -77,6 +77,32 @@ if(TARGET try_command)
   mt_package_launcher(${MT_LAUNCHER_TRY} tools/morvath-t60r-try)
 endif()
 
+# --- The command-line tool, its manual page and completion, the bus interface --------
+# The tool talks to Monitor over the session bus; it needs no program folder.
+if(TARGET morvath-t60r)
+  install(TARGETS morvath-t60r RUNTIME DESTINATION usr/bin)
+  install(FILES ${mt_pkg_src}/morvath-t60r.bash-completion DESTINATION usr/share/bash-completion/completions
+          RENAME morvath-t60r)
+  # The manual page is written in Markdown and made into roff by go-md2man.
+  find_program(MT_GO_MD2MAN go-md2man)
+  find_program(MT_GZIP gzip)
+  if(MT_GO_MD2MAN AND MT_GZIP)
+    configure_file(${CMAKE_SOURCE_DIR}/docs/man/morvath-t60r.1.md ${mt_pkg_out}/morvath-t60r.1.md @ONLY)
+    add_custom_command(OUTPUT ${mt_pkg_out}/morvath-t60r.1.gz
+                       COMMAND ${MT_GO_MD2MAN} -in ${mt_pkg_out}/morvath-t60r.1.md -out ${mt_pkg_out}/morvath-t60r.1
+                       COMMAND ${MT_GZIP} -9nf ${mt_pkg_out}/morvath-t60r.1
+                       DEPENDS ${mt_pkg_out}/morvath-t60r.1.md
+                       COMMENT "Manual page morvath-t60r(1)")
+    add_custom_target(man_page ALL DEPENDS ${mt_pkg_out}/morvath-t60r.1.gz)
+    install(FILES ${mt_pkg_out}/morvath-t60r.1.gz DESTINATION usr/share/man/man1)
+  else()
+    message(WARNING "go-md2man or gzip missing (scripts/install-deps.sh): no manual page for morvath-t60r")
+  endif()
+endif()
+if(TARGET Monitor)
+  install(FILES ${mt_pkg_src}/com.draveo.MorvathT60R.xml DESTINATION usr/share/dbus-1/interfaces)
+endif()
+
 # --- Desktop integration ------------------------------------------------------------
 install(FILES ${CMAKE_SOURCE_DIR}/hiddriver/70-morvath-t60r.rules DESTINATION usr/lib/udev/rules.d)
 if(TARGET Monitor)

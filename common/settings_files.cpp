@@ -22,23 +22,20 @@ namespace {
 
 constexpr char16_t kSetting[] = u"Setting";
 
-enum class Kind { ProfileName, GameFile, Int32, Byte, Button };
+using Kind = ProfileFieldKind;
+using Field = ProfileField;
 
-struct Field {
-  std::u16string key;
-  Kind kind;
-  std::size_t offset;
-};
+}  // namespace
 
 // Every key of a profile file in the order the writer writes them; the
 // reader reads the same set.
-const std::vector<Field>& profile_fields() {
+const std::vector<ProfileField>& profile_fields() {
   static const std::vector<Field> fields = [] {
     std::vector<Field> f;
-    auto add = [&f](const char16_t* key, Kind kind, std::size_t offset) { f.push_back({key, kind, offset}); };
+    auto add = [&f](const char16_t* key, Kind kind, std::size_t offset) { f.push_back({key, kind, offset, {}, -1}); };
     auto add_array = [&f](const char16_t* key, Kind kind, std::size_t offset, std::size_t stride, int count) {
       for (int i = 0; i < count; ++i)
-        f.push_back({std::u16string(key) + platform::to_u16(i), kind, offset + stride * i});
+        f.push_back({std::u16string(key) + platform::to_u16(i), kind, offset + stride * i, key, i});
     };
 #define MT_I32(name) add(u"" #name, Kind::Int32, offsetof(ProfileRecord, name))
 #define MT_U8(name) add(u"" #name, Kind::Byte, offsetof(ProfileRecord, name))
@@ -110,6 +107,8 @@ const std::vector<Field>& profile_fields() {
   }();
   return fields;
 }
+
+namespace {
 
 template <std::size_t N>
 void terminate(char16_t (&text)[N]) {

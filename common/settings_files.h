@@ -3,9 +3,11 @@
 // names, order and encodings; one load or save touches each file once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/settings_record.h"
 #include "platform/file_lock.h"
@@ -14,6 +16,22 @@
 namespace mt {
 
 class PointerSettingsStore;  // common/pointer_settings.h
+
+// One key of a profile file: its kind and the field it fills. The table
+// drives the reader, the writer and the value checker of the session bus
+// (common/profile_values.h), so a key added here reaches all three.
+enum class ProfileFieldKind { ProfileName, GameFile, Int32, Byte, Button };
+
+struct ProfileField {
+  std::u16string key;   // as the file spells it: "PollingRate", "CpiLevel_X2", "MacroKeyInfo15"
+  ProfileFieldKind kind;
+  std::size_t offset;   // in ProfileRecord
+  std::u16string array; // "CpiLevel_X" for the elements of an array, "" otherwise
+  int index = -1;       // the element's index in its array, -1 otherwise
+};
+
+// Every key of a profile file in the order the writer writes them.
+const std::vector<ProfileField>& profile_fields();
 
 // The program folder: the folder of the running executable, ending in "/";
 // "" when it cannot be determined (paths are then relative to the current

@@ -167,6 +167,7 @@ bool CMonitorApp::init_instance(int argc, const char* const* argv, const Hooks& 
                  settings.problem.c_str());
   setup.start_with_option = start_with_option_;
   setup.arrival_wait_ms = hooks.arrival_wait_ms;
+  setup.session_bus = true;
   wnd_ = std::make_unique<CMonitorWnd>(setup, desktop_->services());
   if (!wnd_->create()) {
     wnd_.reset();

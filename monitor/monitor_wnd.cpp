@@ -1,12 +1,18 @@
 #include "monitor/monitor_wnd.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/language_choice.h"
 #include "common/settings_files.h"
+#include "monitor/bus_service.h"
 #include "monitor/scroll_finder.h"
 #include "monitor/tray_icon.h"
 #include "platform/runtime_dir.h"
@@ -67,6 +73,32 @@ class CMonitorWnd::SwitchSteps final : public ProfileSwitchSteps {
   CMonitorWnd& wnd_;
 };
 
+// The session bus's calls, on this window.
+class CMonitorWnd::BusCalls final : public DeviceBusHost {
+ public:
+  explicit BusCalls(CMonitorWnd& wnd) : wnd_(wnd) {}
+
+  DeviceProperties properties() override {
+    DeviceProperties p;
+    const bool connected = wnd_.state_.load() == kStateConnected;
+    wnd_.record_->read([&](const SettingsRecord& r) { p = device_properties(r, connected, wnd_.firmware_version_); });
+    return p;
+  }
+  void copy_profile(int index, ProfileRecord& out) override {
+    wnd_.record_->read([&](const SettingsRecord& r) { out = r.profiles[index]; });
+  }
+  BusResult select_profile(int index) override { return wnd_.bus_select_profile(index); }
+  BusResult set_profile_values(int index, const std::vector<NamedValue>& values) override {
+    return wnd_.bus_set_profile_values(index, values);
+  }
+  BusResult import_profile(int index, const std::string& path) override { return wnd_.bus_import_profile(index, path); }
+  BusResult export_profile(int index, const std::string& path) override { return wnd_.bus_export_profile(index, path); }
+  void window_activated(const FocusReport& report) override { wnd_.bus_window_activated(report); }
+
+ private:
+  CMonitorWnd& wnd_;
+};
+
 CMonitorWnd::CMonitorWnd(Setup setup, Services services)
     : setup_(std::move(setup)),
       services_(std::move(services)),
@@ -109,6 +141,7 @@ bool CMonitorWnd::create() {
   update_tray_texts();
   write_device_state(setup_.settings_folder, present ? 1 : 0);  // 17
   apply_system_pointer_settings();                     // 18
+  start_bus_service();
 
   int current = -1;
   record_->current_index(current);
@@ -205,8 +238,14 @@ void CMonitorWnd::start_device_thread() {
       });
   runner_->start();
   if (services_.processes) {
-    ForegroundPid foreground = services_.foreground;
-    if (!foreground) foreground = [] { return std::optional<int>(); };
+    // A window reported on the session bus takes the place of the desktop's
+    // own foreground source (Wayland has none); both go through the same
+    // process lookup and matching.
+    ForegroundPid desktop = services_.foreground;
+    ForegroundPid foreground = [this, desktop]() -> std::optional<int> {
+      if (reported_foreground_) return reported_foreground_;
+      return desktop ? desktop() : std::nullopt;
+    };
     watch_ = std::make_unique<CProgramWatch>(std::move(foreground), *services_.processes);
   }
 }
@@ -236,6 +275,9 @@ void CMonitorWnd::start_with_mouse() {
 void CMonitorWnd::destroy() {
   if (!window_.exists()) return;
   log_line("ending");
+  // The bus name goes first, so no call arrives during the end.
+  bus_.reset();
+  bus_calls_.reset();
   // 1. Timers.
   kill_timer(TIMER_PROGRAM_WATCH);
   kill_timer(TIMER_FIRST_APPLY);
@@ -269,6 +311,14 @@ void CMonitorWnd::destroy() {
 }
 
 std::intptr_t CMonitorWnd::window_proc(const WindowMessage& m) {
+  const std::intptr_t result = dispatch(m);
+  // Whatever the message changed (the mouse, Option, the program watch),
+  // the bus's properties follow.
+  if (bus_) bus_->refresh();
+  return result;
+}
+
+std::intptr_t CMonitorWnd::dispatch(const WindowMessage& m) {
   switch (m.msg) {
     case platform::WM_TIMER:
       on_timer(static_cast<int>(m.wparam));
@@ -295,9 +345,12 @@ std::intptr_t CMonitorWnd::window_proc(const WindowMessage& m) {
     case WM_MON_TRAY:
       on_tray(m.lparam);
       return 0;
-    case WM_MON_DEVICE_EVENT:
-      on_device_event(event_word_from_device_event(m.wparam, m.lparam));
+    case WM_MON_DEVICE_EVENT: {
+      const uint32_t word = event_word_from_device_event(m.wparam, m.lparam);
+      on_device_event(word);
+      if (bus_) bus_->mouse_event(static_cast<uint16_t>(word >> 16), static_cast<uint16_t>(word & 0xFFFF));
       return 1;
+    }
     case WM_MON_DEVICE_CONNECTION:
       on_device_event(event_word_from_connection(m.wparam));
       return 1;
@@ -611,6 +664,116 @@ void CMonitorWnd::on_media(int code, int state) {
   int index = -1;
   if (!record_->copy_current(*profile, index)) return;
   services_.media->media_action(profile->MediaOption, code, state);
+}
+
+// ---- the session bus ----------------------------------------------------------
+
+void CMonitorWnd::start_bus_service() {
+  firmware_version_ = read_firmware_version(setup_.settings_folder);
+  if (!setup_.session_bus) return;
+  bus_calls_ = std::make_unique<BusCalls>(*this);
+  bus_ = std::make_unique<CDeviceBusService>(*bus_calls_);
+  if (!bus_->start()) {
+    bus_.reset();
+    bus_calls_.reset();
+  }
+}
+
+BusResult CMonitorWnd::commit_bus_change(int index) {
+  shared_.publish(*record_);
+  // The record is what the properties show: listeners hear of the change
+  // now, not after the files have reached the disk.
+  if (bus_) bus_->refresh();
+  auto copy = std::make_unique<SettingsRecord>();
+  record_->copy_all(*copy);
+  const bool saved = save_settings(*copy, setup_.settings_folder, &pointer_store_) == 1;
+  if (copy->CurrentProfile == index) {
+    apply_system_pointer_settings();
+    // Queued behind a write under way, like Apply; the job reads the profile
+    // when it starts, so it sends what this call left.
+    if (state_.load() == kStateConnected) runner_->post(DeviceJob::kWriteProfile);
+  }
+  post_to_option(WM_OPT_PROFILE_CHANGED);
+  if (!saved)
+    return BusResult::fail(BusError::save_failed,
+                           "changed, but the settings files in " + setup_.settings_folder + " could not be saved");
+  return {};
+}
+
+BusResult CMonitorWnd::bus_select_profile(int index) {
+  record_->modify([&](SettingsRecord& r) { r.CurrentProfile = index; });
+  log_format("bus: profile %d selected", index + 1);
+  BusResult result = commit_bus_change(index);
+  notify_osd_profile(index);
+  return result;
+}
+
+BusResult CMonitorWnd::bus_set_profile_values(int index, const std::vector<NamedValue>& values) {
+  auto edited = std::make_unique<ProfileRecord>();
+  record_->read([&](const SettingsRecord& r) { *edited = r.profiles[index]; });
+  const ValueCheck check = apply_profile_values(*edited, values);
+  if (!check) {
+    log_format("bus: values for profile %d refused: %s", index + 1, check.message.c_str());
+    return BusResult::fail(BusError::invalid_argument, check.message);
+  }
+  record_->modify([&](SettingsRecord& r) {
+    r.profiles[index] = *edited;
+    for (int b = 0; b < kButtonSlots; ++b)
+      if (check.buttons_set & (1u << b)) r.button_changed[index][b] = 1;
+  });
+  log_format("bus: %zu value(s) set in profile %d", values.size(), index + 1);
+  return commit_bus_change(index);
+}
+
+namespace {
+
+// Why a path cannot be read, in a few words.
+std::string read_problem(const std::string& path) {
+  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "is a folder";
+  return "cannot be read";
+}
+
+}  // namespace
+
+BusResult CMonitorWnd::bus_import_profile(int index, const std::string& path) {
+  auto copy = std::make_unique<SettingsRecord>();
+  record_->copy_all(*copy);
+  switch (import_whole_profile(*copy, index, path)) {
+    case ProfileImport::unreadable:
+      return BusResult::fail(BusError::file_error, path + ": " + read_problem(path));
+    case ProfileImport::not_whole:
+      return BusResult::fail(BusError::file_error, path + ": not a whole profile file");
+    case ProfileImport::imported:
+      break;
+  }
+  record_->modify([&](SettingsRecord& r) {
+    r.profiles[index] = copy->profiles[index];
+    std::memcpy(r.button_changed[index], copy->button_changed[index], sizeof r.button_changed[index]);
+  });
+  log_format("bus: %s imported into profile %d", path.c_str(), index + 1);
+  return commit_bus_change(index);
+}
+
+BusResult CMonitorWnd::bus_export_profile(int index, const std::string& path) {
+  auto copy = std::make_unique<SettingsRecord>();
+  record_->copy_all(*copy);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return BusResult::fail(BusError::file_error, path + ": is a folder");
+  if (!export_profile(*copy, index, setup_.settings_folder, path))
+    return BusResult::fail(BusError::file_error, path + ": cannot be written");
+  log_format("bus: profile %d exported to %s", index + 1, path.c_str());
+  return {};
+}
+
+void CMonitorWnd::bus_window_activated(const FocusReport& report) {
+  reported_foreground_ = static_cast<int>(report.pid > 0x7FFFFFFF ? 0 : report.pid);
+  log_format("bus: window in front: %s (pid %u)", platform::utf16_to_utf8(report.app_id).c_str(), report.pid);
+  // The watch runs at once rather than at its next tick; as the timer does,
+  // only while the mouse is there.
+  if (state_.load() == kStateConnected) on_program_watch();
 }
 
 }  // namespace mt

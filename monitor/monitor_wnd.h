@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/language_module.h"
 #include "common/pointer_settings.h"
@@ -25,6 +27,7 @@
 #include "monitor/channel.h"
 #include "monitor/device/event_decoder.h"
 #include "monitor/device/profile_writer.h"
+#include "monitor/device_bus.h"
 #include "monitor/device_link.h"
 #include "monitor/media_actions.h"
 #include "monitor/program_watch.h"
@@ -37,6 +40,9 @@
 class QTimer;
 
 namespace mt {
+
+class TrayIcon;
+class CDeviceBusService;
 
 class CMonitorWnd {
  public:
@@ -59,6 +65,8 @@ class CMonitorWnd {
     int arrival_wait_ms = kArrivalWaitMs;
     std::string registry_file = registry_file_path();
     bool use_tray = true;
+    // Serve com.draveo.MorvathT60R on the session bus (monitor/bus_service.h).
+    bool session_bus = false;
   };
 
   // What the window works through. Not owned; each must outlive the window.
@@ -116,6 +124,7 @@ class CMonitorWnd {
 
  private:
   class SwitchSteps;
+  class BusCalls;
 
   // The start sequence's steps, in their order.
   bool create_window();
@@ -128,6 +137,17 @@ class CMonitorWnd {
   bool open_mouse();
   void start_with_mouse();
   void fail_creation(const char* why);
+  void start_bus_service();
+  std::intptr_t dispatch(const platform::WindowMessage& m);
+  // The session bus's calls (BusCalls forwards them here).
+  BusResult bus_select_profile(int index);
+  BusResult bus_set_profile_values(int index, const std::vector<NamedValue>& values);
+  BusResult bus_import_profile(int index, const std::string& path);
+  BusResult bus_export_profile(int index, const std::string& path);
+  void bus_window_activated(const FocusReport& report);
+  // After a call changed profile `index`: the block, the files, the mouse
+  // (queued behind a write under way) and Option follow.
+  BusResult commit_bus_change(int index);
   void on_timer(int id);
   void on_command(int id);
   void on_tray(std::intptr_t mouse_message);
@@ -173,6 +193,12 @@ class CMonitorWnd {
   bool device_loaded_ = false;
   std::unique_ptr<DeviceJobRunner> runner_;
   std::unique_ptr<CProgramWatch> watch_;
+  int firmware_version_ = 0;
+  // The foreground process as a desktop script last reported it (Focus
+  // interface); once there, it is what the program watch looks at.
+  std::optional<int> reported_foreground_;
+  std::unique_ptr<BusCalls> bus_calls_;
+  std::unique_ptr<CDeviceBusService> bus_;
 };
 
 }  // namespace mt

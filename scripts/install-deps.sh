@@ -14,6 +14,7 @@ packages=(
   cmark-gfm desktop-file-utils appstream dpkg-dev
   xdg-utils
   qemu-system-x86 busybox-static udev
+  dbus libglib2.0-bin systemd go-md2man bash-completion
 )
 missing=()
 for p in "${packages[@]}"; do

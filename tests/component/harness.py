@@ -909,6 +909,56 @@ def xvfb_available():
     return shutil.which("Xvfb") is not None
 
 
+# --- a private session bus ---------------------------------------------------
+
+def session_bus_available():
+    return shutil.which("dbus-daemon") is not None
+
+
+class SessionBus:
+    """A session bus of the test's own (dbus-daemon --session), so Monitors
+    of tests running side by side never meet on one."""
+
+    def __init__(self, fixture):
+        self.proc = fixture.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                                  stdout=subprocess.PIPE)
+        if not select_readable(self.proc.stdout.fileno(), 20):
+            raise AssertionError("dbus-daemon did not start")
+        self.address = self.proc.stdout.readline().strip()
+        if not self.address:
+            raise AssertionError("dbus-daemon gave no address")
+
+
+class LineReader:
+    """The output of a long-running client (gdbus monitor, the tool's watch),
+    line by line, with waits for a line that matches."""
+
+    def __init__(self, proc):
+        self.proc = proc
+        self.lines = []
+        self.cond = threading.Condition()
+        threading.Thread(target=self._pump, daemon=True).start()
+
+    def _pump(self):
+        for line in self.proc.stdout:
+            with self.cond:
+                self.lines.append(line.rstrip("\n"))
+                self.cond.notify_all()
+
+    def wait_line(self, predicate, start=0, timeout=15.0):
+        """The index of the first line from `start` on for which `predicate` holds."""
+        deadline = time.monotonic() + timeout
+        with self.cond:
+            while True:
+                for i in range(start, len(self.lines)):
+                    if predicate(self.lines[i]):
+                        return i
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise AssertionError("no such line; got:\n" + "\n".join(self.lines[-20:]))
+                self.cond.wait(left)
+
+
 # --- the sandbox -------------------------------------------------------------
 
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "runtime error:", "ERROR: LeakSanitizer", "ThreadSanitizer")
@@ -946,7 +996,7 @@ class Sandbox:
         self.winmsg = os.path.join(dist, "tools", "winmsg")
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER", ARRIVAL_WAIT_VAR,
-                             READ_ONLY_VAR)
+                             READ_ONLY_VAR, "DBUS_SESSION_BUS_ADDRESS")
                and not k.startswith("XDG_")}
         env.update(HOME=home, XDG_RUNTIME_DIR=run_base, XDG_CONFIG_HOME=self.config_home,
                    LANG="C.UTF-8", LC_ALL="C.UTF-8")

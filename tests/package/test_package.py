@@ -9,6 +9,7 @@ For running without the mouse the test does what docs/packaging.md tells a
 user to do: the simulated plug-in from tools/ goes over hiddriver.so, and the
 virtual mouse from tools/ plays the mouse."""
 
+import gzip
 import os
 import re
 import shutil
@@ -164,6 +165,22 @@ class PackageContentsTest(unittest.TestCase):
             with open(icon, "rb") as f:
                 self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n", icon)
         self.assertTrue(os.path.isfile(os.path.join(root, "usr/share/doc", PACKAGE, "copyright")))
+        # The command-line tool, its manual page and completion, the bus interface.
+        tool = os.path.join(root, "usr/bin/morvath-t60r")
+        self.assertTrue(os.path.isfile(tool) and not os.path.islink(tool))
+        self.assertEqual(stat.S_IMODE(os.stat(tool).st_mode), 0o755)
+        self.assertIn("libqt6dbus6", depends)
+        help_text = subprocess.run([tool, "--help"], capture_output=True, text=True)
+        self.assertTrue(help_text.stdout.startswith("Usage: morvath-t60r"), help_text.stderr)
+        manual = os.path.join(root, "usr/share/man/man1/morvath-t60r.1.gz")
+        with gzip.open(manual, "rt") as f:
+            page = f.read()
+        self.assertIn(".TH MORVATH-T60R 1", page)
+        self.assertNotIn("@MT_", page)
+        with open(os.path.join(root, "usr/share/bash-completion/completions/morvath-t60r")) as f:
+            self.assertIn("complete -F _morvath_t60r morvath-t60r", f.read())
+        with open(os.path.join(root, "usr/share/dbus-1/interfaces/com.draveo.MorvathT60R.xml")) as f:
+            self.assertIn('<interface name="com.draveo.MorvathT60R.Device">', f.read())
         self.assertFalse(os.path.exists(os.path.join(root, "usr/local")))
 
         # The maintainer scripts: udev's configuration is part of the
