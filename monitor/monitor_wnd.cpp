@@ -11,6 +11,8 @@
 #include <string>
 
 #include "common/language_choice.h"
+#include "common/macro_library.h"
+#include "common/macro_sync.h"
 #include "common/settings_files.h"
 #include "monitor/bus_service.h"
 #include "monitor/scroll_finder.h"
@@ -679,6 +681,17 @@ void CMonitorWnd::start_bus_service() {
   }
 }
 
+// Macros that a call put on buttons (an import, a button's values) go into
+// the library too, as Option's import does: the macro manager would otherwise
+// not know them, and its next OK would disable those buttons.
+bool CMonitorWnd::merge_macros_into_library(SettingsRecord& record) {
+  std::vector<MacroRecord> library;
+  load_macro_library(library, setup_.settings_folder);
+  const MacroSyncResult merged = merge_from_profiles(library, record);
+  if (merged.added == 0 && merged.updated == 0) return true;
+  return save_macro_library(library, setup_.settings_folder);
+}
+
 BusResult CMonitorWnd::commit_bus_change(int index) {
   shared_.publish(*record_);
   // The record is what the properties show: listeners hear of the change
@@ -686,7 +699,8 @@ BusResult CMonitorWnd::commit_bus_change(int index) {
   if (bus_) bus_->refresh();
   auto copy = std::make_unique<SettingsRecord>();
   record_->copy_all(*copy);
-  const bool saved = save_settings(*copy, setup_.settings_folder, &pointer_store_) == 1;
+  const bool saved = save_settings(*copy, setup_.settings_folder, &pointer_store_) == 1 &&
+                     merge_macros_into_library(*copy);
   if (copy->CurrentProfile == index) {
     apply_system_pointer_settings();
     // Queued behind a write under way, like Apply; the job reads the profile

@@ -147,6 +147,7 @@ class CMonitorWnd {
   void bus_window_activated(const FocusReport& report);
   // After a call changed profile `index`: the block, the files, the mouse
   // (queued behind a write under way) and Option follow.
+  bool merge_macros_into_library(SettingsRecord& record);
   BusResult commit_bus_change(int index);
   void on_timer(int id);
   void on_command(int id);

@@ -714,6 +714,15 @@ void COptionDlg::import_profile() {
   confirm_in_status_line(kTextImported, *path);
 }
 
+// A profile changed behind Option's back (a script's import or button values
+// through Monitor) may name macros the library in memory lacks; Monitor has
+// saved them to the library file already. Taken from a copy, so the working
+// record's change flags stay as Monitor left them.
+void COptionDlg::merge_announced_macros() {
+  auto copy = std::make_unique<SettingsRecord>(*working_);
+  merge_from_profiles(library_, *copy);
+}
+
 void COptionDlg::export_profile() {
   const int p = working_->CurrentProfile;
   const std::string name = export_file_name(language_.text(kTextProfileNumber), p + 1);
@@ -815,6 +824,7 @@ std::intptr_t COptionDlg::window_proc(const platform::WindowMessage& m) {
         load_settings(*applied_, setup_.settings_folder, nullptr);
       }
       take_applied_record(*applied_, *working_);
+      merge_announced_macros();
       refresh_pages();
       option_log("record from Monitor (%u), profile %d", m.msg, working_->CurrentProfile + 1);
       break;

@@ -284,6 +284,7 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   std::unique_ptr<SettingsRecord> working_;
   std::vector<MacroRecord> library_;
   std::unique_ptr<LightPageModel> light_model_;
+  void merge_announced_macros();
   bool library_save_pending_ = false;  // library_ holds edits sequence.dat lacks
   SharedRecordBlock shared_;
   PointerSettingsStore pointer_store_;

@@ -288,6 +288,25 @@ class FilesTest(BusTestCase):
         self.assert_files_whole()
 
 
+    def test_an_imported_macro_joins_the_library(self):
+        # Option's macro manager works on the library: a macro that only a
+        # button knows would be disabled by its next OK.
+        self.start_with_mouse()
+        macro = bytearray(h.BUTTON_SIZE)
+        macro[0], macro[1] = 3, 16
+        macro[2:2 + 8] = "Jump".encode("utf-16-le")
+        macro[48:50] = (2).to_bytes(2, "little")
+        macro[50:58] = bytes([0x2C, 0, 10, 0, 0x2C, 1, 10, 0])
+        imported = os.path.join(self.root, "macro.gmp")
+        values = h.profile_values(2)
+        values[h.BUTTON_KEYS[3]] = bytes(macro)
+        h.write_profile_file(imported, values)
+        self.gdbus_ok("ImportProfile", 3, imported)
+        library = h.read_ini(os.path.join(self.settings_dir, "config", "sequence.dat"))["macros"]
+        self.assertEqual(library["number"], "1")
+        self.assertIn("Jump".encode("utf-16-le"), h.parse_struct_hex(library["0"], 288))
+
+
 class SignalsTest(BusTestCase):
     def test_mouse_side_profile_switch_and_events(self):
         self.start_with_mouse()
