@@ -14,6 +14,7 @@
 #include "common/product.h"
 #include "common/settings_folder.h"
 #include "common/settings_files.h"
+#include "platform/foreground_window.h"
 #include "platform/runtime_dir.h"
 #include "platform/text.h"
 #include "platform/window_bus.h"
@@ -48,6 +49,37 @@ bool has_x_display() {
   return display != nullptr && *display != '\0';
 }
 
+#if defined(MT_HAVE_PLATFORM_X11)
+std::unique_ptr<platform::ForegroundWindowSource> open_x11_foreground(const platform::SessionHints& session) {
+  auto x = std::make_unique<platform::X11Foreground>(session.x_display.c_str());
+  if (!x->connected()) return nullptr;
+  return x;
+}
+#endif
+
+// The source of the window in front that this session has, chosen once.
+// KWin and GNOME Shell report over the bus (their script and extension); until
+// they do, and on a compositor without the wlroots protocol, XWayland's X
+// server still shows the X11 programs.
+std::unique_ptr<platform::ForegroundWindowSource> open_foreground_source(const platform::SessionHints& session) {
+  using platform::ForegroundBackend;
+  ForegroundBackend chosen = platform::choose_foreground_backend(session);
+  std::unique_ptr<platform::ForegroundWindowSource> source;
+  for (ForegroundBackend b = chosen; b != ForegroundBackend::none && !source;
+       b = platform::fallback_foreground_backend(session, b)) {
+#if defined(MT_HAVE_PLATFORM_X11)
+    if (b == ForegroundBackend::x11) source = open_x11_foreground(session);
+#endif
+  }
+  const char* wanted = platform::foreground_backend_name(chosen);
+  const char* serving = source ? source->backend_name() : "none";
+  if (std::string_view(wanted) == serving)
+    std::fprintf(stderr, "monitor: window in front from %s\n", serving);
+  else
+    std::fprintf(stderr, "monitor: window in front from %s, meanwhile from %s\n", wanted, serving);
+  return source;
+}
+
 int g_signal_pipe[2] = {-1, -1};
 
 void on_termination_signal(int) {
@@ -69,8 +101,8 @@ struct CMonitorApp::Desktop {
   std::unique_ptr<CMediaActions> media;
 #if defined(MT_HAVE_PLATFORM_X11)
   std::unique_ptr<platform::X11WindowTree> window_tree;
-  std::unique_ptr<platform::X11Foreground> foreground;
 #endif
+  std::unique_ptr<platform::ForegroundWindowSource> foreground;
 
   Desktop() {
     media = std::make_unique<CMediaActions>(players, player_windows, launcher, wait_ms);
@@ -80,10 +112,9 @@ struct CMonitorApp::Desktop {
       if (x_pointer->connected()) pointer = std::move(x_pointer);
       window_tree = std::make_unique<platform::X11WindowTree>();
       if (!window_tree->connected()) window_tree.reset();
-      foreground = std::make_unique<platform::X11Foreground>();
-      if (!foreground->connected()) foreground.reset();
     }
 #endif
+    foreground = open_foreground_source(platform::session_hints_from_environment());
     if (!pointer) pointer = std::make_unique<NoPointerSystem>();
   }
 
@@ -98,11 +129,8 @@ struct CMonitorApp::Desktop {
     s.media = media.get();
 #if defined(MT_HAVE_PLATFORM_X11)
     s.window_tree = window_tree.get();
-    if (foreground) {
-      platform::X11Foreground* f = foreground.get();
-      s.foreground = [f] { return f->foreground_pid(); };
-    }
 #endif
+    s.foreground = foreground.get();
     return s;
   }
 };

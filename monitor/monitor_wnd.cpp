@@ -195,11 +195,7 @@ void CMonitorWnd::start_device_thread() {
           .profile_selected = [this](int index) { notify_osd_profile(index); },
       });
   runner_->start();
-  if (services_.processes) {
-    ForegroundPid foreground = services_.foreground;
-    if (!foreground) foreground = [] { return std::optional<int>(); };
-    watch_ = std::make_unique<CProgramWatch>(std::move(foreground), *services_.processes);
-  }
+  if (services_.processes) watch_ = std::make_unique<CProgramWatch>(services_.foreground, *services_.processes);
 }
 
 // 15. The mouse: ids, the device watch posting into this window, the two
@@ -542,9 +538,21 @@ void CMonitorWnd::on_settings_change(const DeviceAction& action) {
 
 void CMonitorWnd::on_program_watch() {
   if (!watch_) return;
+  if (std::optional<platform::ForegroundWindow> window = watch_->window_in_front()) switch_for_window(*window);
+}
+
+void CMonitorWnd::on_window_activated(platform::ForegroundWindow window) {
+  if (!watch_) return;
+  watch_->report(window);
+  // Without the mouse the watch sleeps; the next tick after it arrives looks
+  // at this window.
+  if (state_.load() == kStateConnected) switch_for_window(window);
+}
+
+void CMonitorWnd::switch_for_window(const platform::ForegroundWindow& window) {
   auto copy = std::make_unique<SettingsRecord>();
   record_->copy_all(*copy);
-  std::optional<int> p = watch_->tick(*copy);
+  std::optional<int> p = watch_->profile_for(window, *copy);
   if (!p) return;
   log_format("program watch: profile %d", *p);
   SwitchSteps steps(*this);
