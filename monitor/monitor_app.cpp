@@ -20,6 +20,9 @@
 #include "platform/window_bus.h"
 #include "platform/window_messages.h"
 
+#if defined(MT_HAVE_PLATFORM_WAYLAND)
+#include "platform/wayland/wlr_foreground.h"
+#endif
 #if defined(MT_HAVE_PLATFORM_X11)
 #include "platform/x11/x11_foreground.h"
 #include "platform/x11/x11_pointer_system.h"
@@ -49,37 +52,6 @@ bool has_x_display() {
   return display != nullptr && *display != '\0';
 }
 
-#if defined(MT_HAVE_PLATFORM_X11)
-std::unique_ptr<platform::ForegroundWindowSource> open_x11_foreground(const platform::SessionHints& session) {
-  auto x = std::make_unique<platform::X11Foreground>(session.x_display.c_str());
-  if (!x->connected()) return nullptr;
-  return x;
-}
-#endif
-
-// The source of the window in front that this session has, chosen once.
-// KWin and GNOME Shell report over the bus (their script and extension); until
-// they do, and on a compositor without the wlroots protocol, XWayland's X
-// server still shows the X11 programs.
-std::unique_ptr<platform::ForegroundWindowSource> open_foreground_source(const platform::SessionHints& session) {
-  using platform::ForegroundBackend;
-  ForegroundBackend chosen = platform::choose_foreground_backend(session);
-  std::unique_ptr<platform::ForegroundWindowSource> source;
-  for (ForegroundBackend b = chosen; b != ForegroundBackend::none && !source;
-       b = platform::fallback_foreground_backend(session, b)) {
-#if defined(MT_HAVE_PLATFORM_X11)
-    if (b == ForegroundBackend::x11) source = open_x11_foreground(session);
-#endif
-  }
-  const char* wanted = platform::foreground_backend_name(chosen);
-  const char* serving = source ? source->backend_name() : "none";
-  if (std::string_view(wanted) == serving)
-    std::fprintf(stderr, "monitor: window in front from %s\n", serving);
-  else
-    std::fprintf(stderr, "monitor: window in front from %s, meanwhile from %s\n", wanted, serving);
-  return source;
-}
-
 int g_signal_pipe[2] = {-1, -1};
 
 void on_termination_signal(int) {
@@ -103,6 +75,7 @@ struct CMonitorApp::Desktop {
   std::unique_ptr<platform::X11WindowTree> window_tree;
 #endif
   std::unique_ptr<platform::ForegroundWindowSource> foreground;
+  std::unique_ptr<QSocketNotifier> foreground_events;
 
   Desktop() {
     media = std::make_unique<CMediaActions>(players, player_windows, launcher, wait_ms);
@@ -114,8 +87,59 @@ struct CMonitorApp::Desktop {
       if (!window_tree->connected()) window_tree.reset();
     }
 #endif
-    foreground = open_foreground_source(platform::session_hints_from_environment());
+    open_foreground_source(platform::session_hints_from_environment());
     if (!pointer) pointer = std::make_unique<NoPointerSystem>();
+  }
+
+  // The source of the window in front that this session has, chosen once.
+  // KWin and GNOME Shell report over the bus (their script and extension);
+  // until they do, and on a compositor without the wlroots protocol,
+  // XWayland's X server still shows the X11 programs.
+  void open_foreground_source(const platform::SessionHints& session) {
+    using platform::ForegroundBackend;
+    ForegroundBackend chosen = platform::choose_foreground_backend(session);
+    for (ForegroundBackend b = chosen; b != ForegroundBackend::none && !foreground;
+         b = platform::fallback_foreground_backend(session, b))
+      open_foreground_backend(b, session);
+    const char* wanted = platform::foreground_backend_name(chosen);
+    const char* serving = foreground ? foreground->backend_name() : "none";
+    if (std::string_view(wanted) == serving)
+      std::fprintf(stderr, "monitor: window in front from %s\n", serving);
+    else
+      std::fprintf(stderr, "monitor: window in front from %s, meanwhile from %s\n", wanted, serving);
+  }
+
+  void open_foreground_backend(platform::ForegroundBackend b, const platform::SessionHints& session) {
+#if defined(MT_HAVE_PLATFORM_WAYLAND)
+    if (b == platform::ForegroundBackend::wlroots) {
+      auto w = std::make_unique<platform::WlrForeground>(session.wayland_display.c_str());
+      if (!w->available()) return;
+      // The compositor's events are read as they come.
+      platform::WlrForeground* source = w.get();
+      foreground_events = std::make_unique<QSocketNotifier>(w->fd(), QSocketNotifier::Read);
+      QObject::connect(foreground_events.get(), &QSocketNotifier::activated, [this, source] {
+        if (source->dispatch()) return;
+        foreground_events->setEnabled(false);
+        std::fprintf(stderr, "monitor: the compositor stopped telling the window in front\n");
+      });
+      foreground = std::move(w);
+#if defined(MT_HAVE_PLATFORM_X11)
+      // XWayland's windows have their pid on its X server.
+      if (!session.x_display.empty()) {
+        auto x = std::make_unique<platform::X11Foreground>(session.x_display.c_str());
+        if (x->connected()) foreground = std::make_unique<platform::XWaylandPids>(std::move(foreground), std::move(x));
+      }
+#endif
+    }
+#endif
+#if defined(MT_HAVE_PLATFORM_X11)
+    if (b == platform::ForegroundBackend::x11) {
+      auto x = std::make_unique<platform::X11Foreground>(session.x_display.c_str());
+      if (x->connected()) foreground = std::move(x);
+    }
+#endif
+    (void)b;
+    (void)session;
   }
 
   CMonitorWnd::Services services() {

@@ -30,6 +30,18 @@ bool blank(std::string_view s) { return trim(s, " \t\r\n").empty(); }
 
 }  // namespace
 
+XWaylandPids::XWaylandPids(std::unique_ptr<ForegroundWindowSource> windows,
+                           std::unique_ptr<ForegroundWindowSource> xwayland)
+    : windows_(std::move(windows)), xwayland_(std::move(xwayland)) {}
+
+std::optional<ForegroundWindow> XWaylandPids::foreground_window() {
+  std::optional<ForegroundWindow> w = windows_->foreground_window();
+  if (!w || w->pid || !xwayland_ || w->app_id.empty()) return w;
+  std::optional<ForegroundWindow> x = xwayland_->foreground_window();
+  if (x && x->pid && x->app_id == w->app_id && x->title == w->title) w->pid = x->pid;
+  return w;
+}
+
 SessionHints session_hints_from_environment() {
   return SessionHints{env("WAYLAND_DISPLAY"), env("DISPLAY"), env("XDG_CURRENT_DESKTOP")};
 }

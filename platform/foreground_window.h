@@ -6,6 +6,7 @@
 // from the session (`choose_foreground_backend`).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,21 @@ class ForegroundWindowSource {
   virtual std::optional<ForegroundWindow> foreground_window() = 0;
   // Which backend this is, for the desktop status ("x11", "wlroots").
   virtual const char* backend_name() const = 0;
+};
+
+// A compositor's window in front (no pid), with the pid of XWayland's active
+// window when that is the same window: same class as the app id, same
+// title. A Windows game's class under Proton ("steam_app_<n>") names no
+// program; its process does.
+class XWaylandPids final : public ForegroundWindowSource {
+ public:
+  XWaylandPids(std::unique_ptr<ForegroundWindowSource> windows, std::unique_ptr<ForegroundWindowSource> xwayland);
+  std::optional<ForegroundWindow> foreground_window() override;
+  const char* backend_name() const override { return windows_->backend_name(); }
+
+ private:
+  std::unique_ptr<ForegroundWindowSource> windows_;
+  std::unique_ptr<ForegroundWindowSource> xwayland_;
 };
 
 // What the session says about itself, from its environment.

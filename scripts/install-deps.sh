@@ -13,6 +13,7 @@ packages=(
   python3
   cmark-gfm desktop-file-utils appstream dpkg-dev
   xdg-utils
+  libwayland-dev
 )
 missing=()
 for p in "${packages[@]}"; do
