@@ -138,8 +138,8 @@ std::u16string game_file_name(std::u16string_view game_file) {
 }
 
 bool is_wine_loader(std::string_view file_name) {
-  for (std::string_view loader : {"wine", "wine64", "wine-preloader", "wine64-preloader", "wineserver", "wine-development",
-                                  "wine64-development", "wine-stable", "wine-staging", "proton"})
+  for (std::string_view loader : {"wine", "wine64", "wine-preloader", "wine64-preloader", "wineserver", "wineserver64",
+                                  "wine-development", "wine64-development", "wine-stable", "wine-staging", "proton"})
     if (platform::equals_ignore_case(file_name, loader)) return true;
   return false;
 }
@@ -170,23 +170,28 @@ std::string app_id_name(std::string_view app_id) {
 
 std::vector<ProgramName> program_names(const platform::ForegroundWindow& window, ProcessTable& processes) {
   std::vector<ProgramName> names;
+  auto add = [&names](std::string name, bool may_be_cut) {
+    for (const ProgramName& n : names)
+      if (n.name == name) return;
+    names.push_back({std::move(name), may_be_cut});
+  };
   if (window.pid && *window.pid > 0) {
     std::optional<std::string> exe = processes.executable_name(*window.pid);
     if (exe && !exe->empty()) {
-      names.push_back({*exe, false});
+      add(*exe, false);
       if (is_wine_loader(*exe)) {
         std::string program = windows_program(processes.command_line(*window.pid));
         if (!program.empty()) {
-          names.push_back({program, false});
+          add(program, false);
         } else if (std::optional<std::string> comm = processes.process_name(*window.pid);
                    comm && !comm->empty() && !is_wine_loader(*comm)) {
-          names.push_back({*comm, comm->size() == 15});
+          add(*comm, comm->size() == 15);
         }
       }
     }
   }
   std::string app = app_id_name(window.app_id);
-  if (!app.empty()) names.push_back({app, false});
+  if (!app.empty()) add(lower(app), false);
   return names;
 }
 

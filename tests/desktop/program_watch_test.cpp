@@ -395,6 +395,9 @@ TEST_F(ProcTableTest, WineProcessesFromTheirCommandLine) {
   process(20, "/home/ann/.steam/steam/steamapps/common/Proton 8.0/files/bin/wine64-preloader", "Game.exe\n");
   write(20, "Z:\\home\\ann\\.steam\\steam\\steamapps\\common\\Game\\Game.exe\0-windowed\0\0\0"s);
   process(21, "/usr/lib/wine/wine64-preloader", "averylonggamena\n");  // no command line to read
+  // Debian's wine64 running its notepad, as /proc shows it.
+  process(23, "/usr/lib/wine/wine64", "notepad.exe\n");
+  write(23, "C:\\windows\\system32\\notepad.exe"s + std::string(22, '\0'));
   process(22, "/usr/bin/sleep", "sleep\n");
   write(22, "sleep\0C:\\Games\\Game.exe\0"s);
   mt::ProcProcessTable table(root.string());
@@ -414,6 +417,10 @@ TEST_F(ProcTableTest, WineProcessesFromTheirCommandLine) {
   };
   EXPECT_EQ(names(20), (std::vector<std::string>{"wine64-preloader", "game.exe"}));
   EXPECT_EQ(names(21), (std::vector<std::string>{"wine64-preloader", "averylonggamena*"}));
+  EXPECT_EQ(names(23), (std::vector<std::string>{"wine64", "notepad.exe"}));
+  std::vector<std::string> with_class;
+  for (const mt::ProgramName& n : mt::program_names({"notepad.exe", 23, "Untitled - Notepad"}, table)) with_class.push_back(n.name);
+  EXPECT_EQ(with_class, (std::vector<std::string>{"wine64", "notepad.exe"})) << "each name once";
   std::size_t before = table.reads();
   EXPECT_EQ(names(22), (std::vector<std::string>{"sleep"})) << "a native program's arguments name nothing";
   EXPECT_EQ(table.reads() - before, 1u);
