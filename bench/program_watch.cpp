@@ -73,7 +73,17 @@ int main() {
 
   std::size_t next = 0;
   mt::ProcProcessTable table;
-  mt::CProgramWatch watch([&]() -> std::optional<int> { return children[next++ % children.size()]; }, table);
+  // The window in front is a different process each tick.
+  struct Rotating final : platform::ForegroundWindowSource {
+    const std::vector<pid_t>& children;
+    std::size_t& next;
+    Rotating(const std::vector<pid_t>& c, std::size_t& n) : children(c), next(n) {}
+    std::optional<platform::ForegroundWindow> foreground_window() override {
+      return platform::ForegroundWindow{"", static_cast<int>(children[next++ % children.size()]), ""};
+    }
+    const char* backend_name() const override { return "bench"; }
+  } source(children, next);
+  mt::CProgramWatch watch(&source, table);
 
   int matched = 0;
   for (int i = 0; i < 200; ++i) matched += watch.tick(*record) == 4;  // warm up

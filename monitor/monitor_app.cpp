@@ -14,11 +14,15 @@
 #include "common/product.h"
 #include "common/settings_folder.h"
 #include "common/settings_files.h"
+#include "platform/foreground_window.h"
 #include "platform/runtime_dir.h"
 #include "platform/text.h"
 #include "platform/window_bus.h"
 #include "platform/window_messages.h"
 
+#if defined(MT_HAVE_PLATFORM_WAYLAND)
+#include "platform/wayland/wlr_foreground.h"
+#endif
 #if defined(MT_HAVE_PLATFORM_X11)
 #include "platform/x11/x11_foreground.h"
 #include "platform/x11/x11_pointer_system.h"
@@ -69,8 +73,9 @@ struct CMonitorApp::Desktop {
   std::unique_ptr<CMediaActions> media;
 #if defined(MT_HAVE_PLATFORM_X11)
   std::unique_ptr<platform::X11WindowTree> window_tree;
-  std::unique_ptr<platform::X11Foreground> foreground;
 #endif
+  std::unique_ptr<platform::ForegroundWindowSource> foreground;
+  std::unique_ptr<QSocketNotifier> foreground_events;
 
   Desktop() {
     media = std::make_unique<CMediaActions>(players, player_windows, launcher, wait_ms);
@@ -80,11 +85,61 @@ struct CMonitorApp::Desktop {
       if (x_pointer->connected()) pointer = std::move(x_pointer);
       window_tree = std::make_unique<platform::X11WindowTree>();
       if (!window_tree->connected()) window_tree.reset();
-      foreground = std::make_unique<platform::X11Foreground>();
-      if (!foreground->connected()) foreground.reset();
     }
 #endif
+    open_foreground_source(platform::session_hints_from_environment());
     if (!pointer) pointer = std::make_unique<NoPointerSystem>();
+  }
+
+  // The source of the window in front that this session has, chosen once.
+  // KWin and GNOME Shell report over the bus (their script and extension);
+  // until they do, and on a compositor without the wlroots protocol,
+  // XWayland's X server still shows the X11 programs.
+  void open_foreground_source(const platform::SessionHints& session) {
+    using platform::ForegroundBackend;
+    ForegroundBackend chosen = platform::choose_foreground_backend(session);
+    for (ForegroundBackend b = chosen; b != ForegroundBackend::none && !foreground;
+         b = platform::fallback_foreground_backend(session, b))
+      open_foreground_backend(b, session);
+    const char* wanted = platform::foreground_backend_name(chosen);
+    const char* serving = foreground ? foreground->backend_name() : "none";
+    if (std::string_view(wanted) == serving)
+      std::fprintf(stderr, "monitor: window in front from %s\n", serving);
+    else
+      std::fprintf(stderr, "monitor: window in front from %s, meanwhile from %s\n", wanted, serving);
+  }
+
+  void open_foreground_backend(platform::ForegroundBackend b, const platform::SessionHints& session) {
+#if defined(MT_HAVE_PLATFORM_WAYLAND)
+    if (b == platform::ForegroundBackend::wlroots) {
+      auto w = std::make_unique<platform::WlrForeground>(session.wayland_display.c_str());
+      if (!w->available()) return;
+      // The compositor's events are read as they come.
+      platform::WlrForeground* source = w.get();
+      foreground_events = std::make_unique<QSocketNotifier>(w->fd(), QSocketNotifier::Read);
+      QObject::connect(foreground_events.get(), &QSocketNotifier::activated, [this, source] {
+        if (source->dispatch()) return;
+        foreground_events->setEnabled(false);
+        std::fprintf(stderr, "monitor: the compositor stopped telling the window in front\n");
+      });
+      foreground = std::move(w);
+#if defined(MT_HAVE_PLATFORM_X11)
+      // XWayland's windows have their pid on its X server.
+      if (!session.x_display.empty()) {
+        auto x = std::make_unique<platform::X11Foreground>(session.x_display.c_str());
+        if (x->connected()) foreground = std::make_unique<platform::XWaylandPids>(std::move(foreground), std::move(x));
+      }
+#endif
+    }
+#endif
+#if defined(MT_HAVE_PLATFORM_X11)
+    if (b == platform::ForegroundBackend::x11) {
+      auto x = std::make_unique<platform::X11Foreground>(session.x_display.c_str());
+      if (x->connected()) foreground = std::move(x);
+    }
+#endif
+    (void)b;
+    (void)session;
   }
 
   CMonitorWnd::Services services() {
@@ -98,11 +153,8 @@ struct CMonitorApp::Desktop {
     s.media = media.get();
 #if defined(MT_HAVE_PLATFORM_X11)
     s.window_tree = window_tree.get();
-    if (foreground) {
-      platform::X11Foreground* f = foreground.get();
-      s.foreground = [f] { return f->foreground_pid(); };
-    }
 #endif
+    s.foreground = foreground.get();
     return s;
   }
 };

@@ -239,17 +239,7 @@ void CMonitorWnd::start_device_thread() {
           .profile_selected = [this](int index) { notify_osd_profile(index); },
       });
   runner_->start();
-  if (services_.processes) {
-    // A window reported on the session bus takes the place of the desktop's
-    // own foreground source (Wayland has none); both go through the same
-    // process lookup and matching.
-    ForegroundPid desktop = services_.foreground;
-    ForegroundPid foreground = [this, desktop]() -> std::optional<int> {
-      if (reported_foreground_) return reported_foreground_;
-      return desktop ? desktop() : std::nullopt;
-    };
-    watch_ = std::make_unique<CProgramWatch>(std::move(foreground), *services_.processes);
-  }
+  if (services_.processes) watch_ = std::make_unique<CProgramWatch>(services_.foreground, *services_.processes);
 }
 
 // 15. The mouse: ids, the device watch posting into this window, the two
@@ -635,9 +625,21 @@ void CMonitorWnd::on_settings_change(const DeviceAction& action) {
 
 void CMonitorWnd::on_program_watch() {
   if (!watch_) return;
+  if (std::optional<platform::ForegroundWindow> window = watch_->window_in_front()) switch_for_window(*window);
+}
+
+void CMonitorWnd::on_window_activated(platform::ForegroundWindow window) {
+  if (!watch_) return;
+  watch_->report(window);
+  // Without the mouse the watch sleeps; the next tick after it arrives looks
+  // at this window.
+  if (state_.load() == kStateConnected) switch_for_window(window);
+}
+
+void CMonitorWnd::switch_for_window(const platform::ForegroundWindow& window) {
   auto copy = std::make_unique<SettingsRecord>();
   record_->copy_all(*copy);
-  std::optional<int> p = watch_->tick(*copy);
+  std::optional<int> p = watch_->profile_for(window, *copy);
   if (!p) return;
   log_format("program watch: profile %d", *p);
   SwitchSteps steps(*this);
@@ -783,11 +785,13 @@ BusResult CMonitorWnd::bus_export_profile(int index, const std::string& path) {
 }
 
 void CMonitorWnd::bus_window_activated(const FocusReport& report) {
-  reported_foreground_ = static_cast<int>(report.pid > 0x7FFFFFFF ? 0 : report.pid);
-  log_format("bus: window in front: %s (pid %u)", platform::utf16_to_utf8(report.app_id).c_str(), report.pid);
-  // The watch runs at once rather than at its next tick; as the timer does,
-  // only while the mouse is there.
-  if (state_.load() == kStateConnected) on_program_watch();
+  platform::ForegroundWindow window;
+  window.app_id = platform::utf16_to_utf8(report.app_id);
+  window.title = platform::utf16_to_utf8(report.title);
+  // 0 is "not known"; a pid past int's range names no process here.
+  if (report.pid > 0 && report.pid <= 0x7FFFFFFF) window.pid = static_cast<int>(report.pid);
+  log_format("bus: window in front: %s (pid %u)", window.app_id.c_str(), report.pid);
+  on_window_activated(std::move(window));
 }
 
 }  // namespace mt

@@ -77,7 +77,7 @@ class CMonitorWnd {
     Sleeper* device_sleeper = nullptr;         // required: the device thread's pauses
     std::function<void(int ms)> ui_wait;       // required: waits on the UI thread
     platform::WindowTree* window_tree = nullptr;  // none: tilting does nothing
-    ForegroundPid foreground;                  // none: the program watch finds nothing
+    platform::ForegroundWindowSource* foreground = nullptr;  // none: only windows reported on the bus count
     ProcessTable* processes = nullptr;         // none: the program watch finds nothing
     CMediaActions* media = nullptr;            // none: media events do nothing
   };
@@ -110,6 +110,10 @@ class CMonitorWnd {
   // the icon shown, if any, takes them when they changed.
   void update_tray_texts();
   void open_option();
+  // The desktop reports the window now in front (Focus.WindowActivated on the
+  // bus): from now on the program watch looks at the reported windows, and
+  // switches at once when the mouse is connected.
+  void on_window_activated(platform::ForegroundWindow window);
 
   // State, for the log and the tests.
   int connection_state() const { return state_.load(); }
@@ -159,6 +163,7 @@ class CMonitorWnd {
   void on_removal();
   void on_settings_change(const DeviceAction& action);
   void on_program_watch();
+  void switch_for_window(const platform::ForegroundWindow& window);
   void on_tilt(int direction);
   void on_launch_button(int button);
   void on_media(int code, int state);
@@ -197,7 +202,6 @@ class CMonitorWnd {
   int firmware_version_ = 0;
   // The foreground process as a desktop script last reported it (Focus
   // interface); once there, it is what the program watch looks at.
-  std::optional<int> reported_foreground_;
   std::unique_ptr<BusCalls> bus_calls_;
   std::unique_ptr<CDeviceBusService> bus_;
 };

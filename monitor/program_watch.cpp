@@ -10,12 +10,82 @@
 
 namespace mt {
 
+namespace {
+
+// Reads at most `cap` bytes of a small /proc file; nothing when it cannot be
+// opened (no such process, any more).
+std::optional<std::string> read_small_file(const std::string& path, std::size_t cap) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string out;
+  char buf[1024];
+  while (out.size() < cap) {
+    ssize_t got = read(fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    out.append(buf, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  if (out.size() > cap) out.resize(cap);
+  return out;
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = platform::ascii_lower(c);
+  return out;
+}
+
+bool ends_with_ignore_case(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && platform::equals_ignore_case(s.substr(s.size() - end.size()), end);
+}
+
+std::string_view without_exe(std::string_view s) {
+  if (ends_with_ignore_case(s, ".exe")) s.remove_suffix(4);
+  return s;
+}
+
+// Proton's script takes a verb before the program.
+bool is_proton_verb(std::string_view arg) {
+  for (std::string_view verb : {"run", "waitforexitandrun", "runinprefix"})
+    if (arg == verb) return true;
+  return false;
+}
+
+// The Windows program's path in one argument: quotes dropped, and cut after
+// ".exe" when the whole command line was written into one argument
+// ("C:\Program Files\Game\Game.exe -windowed").
+std::string_view program_path_of(std::string_view arg) {
+  if (!arg.empty() && arg.front() == '"') {
+    arg.remove_prefix(1);
+    std::size_t quote = arg.find('"');
+    if (quote != std::string_view::npos) arg = arg.substr(0, quote);
+    return arg;
+  }
+  for (std::size_t at = 0; at + 4 <= arg.size(); ++at) {
+    if (!platform::equals_ignore_case(arg.substr(at, 4), ".exe")) continue;
+    std::size_t end = at + 4;
+    if (end == arg.size() || arg[end] == ' ' || arg[end] == '\t') return arg.substr(0, end);
+  }
+  return arg;
+}
+
+}  // namespace
+
 ProcProcessTable::ProcProcessTable(std::string proc_root) : root_(std::move(proc_root)) {}
+
+std::optional<std::string> ProcProcessTable::read_comm(const std::string& dir) {
+  ++reads_;
+  std::optional<std::string> name = read_small_file(dir + "comm", 64);
+  if (!name) return std::nullopt;
+  while (!name->empty() && (name->back() == '\n' || name->back() == '\0')) name->pop_back();
+  if (name->empty()) return std::nullopt;
+  return lower(*name);
+}
 
 std::optional<std::string> ProcProcessTable::executable_name(int pid) {
   if (pid <= 0) return std::nullopt;
   std::string dir = root_ + "/" + std::to_string(pid) + "/";
-  std::string name;
 
   char target[PATH_MAX];
   ++reads_;
@@ -28,26 +98,33 @@ std::optional<std::string> ProcProcessTable::executable_name(int pid) {
     if (link.size() > kDeleted.size() && link.substr(link.size() - kDeleted.size()) == kDeleted)
       link.remove_suffix(kDeleted.size());
     std::size_t slash = link.rfind('/');
-    name = std::string(slash == std::string_view::npos ? link : link.substr(slash + 1));
+    std::string_view name = slash == std::string_view::npos ? link : link.substr(slash + 1);
+    if (!name.empty()) return lower(name);
   }
+  return read_comm(dir);
+}
 
-  if (name.empty()) {
-    ++reads_;
-    int fd = open((dir + "comm").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;  // no such process (any more)
-    char buf[64];
-    ssize_t got;
-    while ((got = read(fd, buf, sizeof buf)) < 0 && errno == EINTR) {
-    }
-    close(fd);
-    if (got <= 0) return std::nullopt;
-    name.assign(buf, static_cast<std::size_t>(got));
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\0')) name.pop_back();
-    if (name.empty()) return std::nullopt;
+std::vector<std::string> ProcProcessTable::command_line(int pid) {
+  std::vector<std::string> args;
+  if (pid <= 0) return args;
+  ++reads_;
+  // The program and its first arguments are all that is looked at.
+  std::optional<std::string> text = read_small_file(root_ + "/" + std::to_string(pid) + "/cmdline", 16 * 1024);
+  if (!text) return args;
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    std::size_t nul = rest.find('\0');
+    args.emplace_back(rest.substr(0, nul));
+    if (nul == std::string_view::npos) break;
+    rest.remove_prefix(nul + 1);
   }
+  while (!args.empty() && args.back().empty()) args.pop_back();
+  return args;
+}
 
-  for (char& c : name) c = platform::ascii_lower(c);
-  return name;
+std::optional<std::string> ProcProcessTable::process_name(int pid) {
+  if (pid <= 0) return std::nullopt;
+  return read_comm(root_ + "/" + std::to_string(pid) + "/");
 }
 
 std::u16string game_file_name(std::u16string_view game_file) {
@@ -60,27 +137,107 @@ std::u16string game_file_name(std::u16string_view game_file) {
   return std::u16string(s);
 }
 
-int bound_profile(const SettingsRecord& record, std::string_view executable_name) {
-  if (executable_name.empty()) return -1;
+bool is_wine_loader(std::string_view file_name) {
+  for (std::string_view loader : {"wine", "wine64", "wine-preloader", "wine64-preloader", "wineserver", "wineserver64",
+                                  "wine-development", "wine64-development", "wine-stable", "wine-staging", "proton"})
+    if (platform::equals_ignore_case(file_name, loader)) return true;
+  return false;
+}
+
+std::string windows_program(const std::vector<std::string>& arguments) {
+  bool after_proton = false;
+  for (const std::string& argument : arguments) {
+    std::string_view arg = platform::trim(std::string_view(argument), " \t\r\n");
+    if (arg.empty() || arg.front() == '-') continue;
+    std::string name = platform::utf16_to_utf8(game_file_name(platform::utf8_to_utf16(program_path_of(arg))));
+    if (name.empty()) continue;
+    name = lower(name);
+    if (is_wine_loader(name)) {
+      after_proton = after_proton || name == "proton";
+      continue;
+    }
+    if (after_proton && is_proton_verb(name)) continue;
+    return name;
+  }
+  return {};
+}
+
+std::string app_id_name(std::string_view app_id) {
+  std::string_view s = platform::trim(app_id, " \t\r\n");
+  if (ends_with_ignore_case(s, ".desktop")) s.remove_suffix(8);
+  return std::string(s);
+}
+
+std::vector<ProgramName> program_names(const platform::ForegroundWindow& window, ProcessTable& processes) {
+  std::vector<ProgramName> names;
+  auto add = [&names](std::string name, bool may_be_cut) {
+    for (const ProgramName& n : names)
+      if (n.name == name) return;
+    names.push_back({std::move(name), may_be_cut});
+  };
+  if (window.pid && *window.pid > 0) {
+    std::optional<std::string> exe = processes.executable_name(*window.pid);
+    if (exe && !exe->empty()) {
+      add(*exe, false);
+      if (is_wine_loader(*exe)) {
+        std::string program = windows_program(processes.command_line(*window.pid));
+        if (!program.empty()) {
+          add(program, false);
+        } else if (std::optional<std::string> comm = processes.process_name(*window.pid);
+                   comm && !comm->empty() && !is_wine_loader(*comm)) {
+          add(*comm, comm->size() == 15);
+        }
+      }
+    }
+  }
+  std::string app = app_id_name(window.app_id);
+  if (!app.empty()) add(lower(app), false);
+  return names;
+}
+
+bool name_matches(std::string_view bound, const ProgramName& program) {
+  std::string_view name = program.name;
+  if (bound.empty() || name.empty()) return false;
+  if (platform::equals_ignore_case(bound, name)) return true;
+  if (program.may_be_cut && bound.size() > name.size() &&
+      platform::equals_ignore_case(bound.substr(0, name.size()), name))
+    return true;
+  std::string_view a = without_exe(bound), b = without_exe(name);
+  return !a.empty() && !b.empty() && platform::equals_ignore_case(a, b);
+}
+
+int bound_profile(const SettingsRecord& record, const std::vector<ProgramName>& names) {
+  if (names.empty()) return -1;
   for (int i = 0; i < kProfileCount; ++i) {
     std::u16string name = game_file_name(platform::fixed_text(record.profiles[i].GameFile));
     if (name.empty()) continue;
-    if (platform::equals_ignore_case(platform::utf16_to_utf8(name), executable_name)) return i;
+    std::string bound = platform::utf16_to_utf8(name);
+    for (const ProgramName& program : names)
+      if (name_matches(bound, program)) return i;
   }
   return -1;
 }
 
-CProgramWatch::CProgramWatch(ForegroundPid foreground, ProcessTable& processes)
-    : foreground_(std::move(foreground)), processes_(processes) {}
+CProgramWatch::CProgramWatch(platform::ForegroundWindowSource* source, ProcessTable& processes)
+    : source_(source), processes_(processes) {}
 
-std::optional<int> CProgramWatch::tick(const SettingsRecord& record) {
-  std::optional<int> pid = foreground_ ? foreground_() : std::nullopt;
-  if (!pid || *pid <= 0) return std::nullopt;
-  std::optional<std::string> exe = processes_.executable_name(*pid);
-  if (!exe) return std::nullopt;
-  int p = bound_profile(record, *exe);
+std::optional<int> CProgramWatch::profile_for(const platform::ForegroundWindow& window, const SettingsRecord& record) {
+  int p = bound_profile(record, program_names(window, processes_));
   if (p < 0 || p == record.CurrentProfile) return std::nullopt;
   return p;
+}
+
+void CProgramWatch::report(platform::ForegroundWindow window) { reported_ = std::move(window); }
+
+std::optional<platform::ForegroundWindow> CProgramWatch::window_in_front() {
+  if (reported_) return reported_;
+  return source_ ? source_->foreground_window() : std::nullopt;
+}
+
+std::optional<int> CProgramWatch::tick(const SettingsRecord& record) {
+  std::optional<platform::ForegroundWindow> window = window_in_front();
+  if (!window) return std::nullopt;
+  return profile_for(*window, record);
 }
 
 bool switch_to_profile(SettingsRecord& record, int p, ProfileSwitchSteps& steps) {

@@ -1,21 +1,33 @@
 // The running-program watch: every two seconds while the mouse is connected,
-// Monitor looks at the program that owns the foreground window and, when a
-// profile is bound to it (GameFile) and that profile is not the current one,
-// switches to it. Nothing is remembered between ticks: leaving the program
-// keeps the profile.
+// Monitor looks at the window in front and, when a profile is bound to its
+// program (GameFile) and that profile is not the current one, switches to it.
+// No profile is remembered between ticks: leaving the program keeps the
+// profile.
+//
+// A bound name matches, ignoring case and with or without ".exe":
+//   - the file name of the program that owns the window (/proc/<pid>/exe);
+//   - for a Wine or Proton process, the Windows program it runs: the file
+//     name of the Windows path in its command line (C:\Games\Game.exe), or
+//     its process name;
+//   - the window's Wayland app id or X11 class (org.mozilla.firefox), which
+//     is all there is when the desktop gives no process id.
+// The lowest profile whose name matches any of these wins.
 //
 // How Monitor uses this, on timer 500 of its main window:
-//   CProgramWatch watch([&] { return x11_foreground.foreground_pid(); }, proc_table);
+//   CProgramWatch watch(foreground_source, proc_table);
 //   if (auto p = watch.tick(record)) switch_to_profile(record, *p, steps);
+// and for a desktop that reports each activation over the bus:
+//   watch.report(window), then the same as a tick.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/settings_record.h"
+#include "platform/foreground_window.h"
 
 namespace mt {
 
@@ -26,47 +38,98 @@ class ProcessTable {
   // The executable's file name with extension, no folder, lower case; nothing
   // when there is no such process.
   virtual std::optional<std::string> executable_name(int pid) = 0;
+  // The arguments the process runs with (Wine writes the Windows command line
+  // over them); empty when unknown. Asked only about Wine's loaders.
+  virtual std::vector<std::string> command_line(int /*pid*/) { return {}; }
+  // The kernel's name of the process (at most 15 bytes), lower case.
+  virtual std::optional<std::string> process_name(int /*pid*/) { return std::nullopt; }
 };
 
 // Processes from /proc (another root for tests). Reads only the entry of the
 // process asked for: the target of <pid>/exe, or <pid>/comm when the
-// executable cannot be read (another user's process, a kernel thread).
+// executable cannot be read (another user's process, a kernel thread);
+// <pid>/cmdline and <pid>/comm when asked.
 class ProcProcessTable final : public ProcessTable {
  public:
   explicit ProcProcessTable(std::string proc_root = "/proc");
   std::optional<std::string> executable_name(int pid) override;
+  std::vector<std::string> command_line(int pid) override;
+  std::optional<std::string> process_name(int pid) override;
 
   // Links and files read so far, for the benchmark.
   std::size_t reads() const { return reads_; }
 
  private:
+  std::optional<std::string> read_comm(const std::string& dir);
+
   std::string root_;
   std::size_t reads_ = 0;
 };
-
-// The id of the process that owns the foreground window, if any.
-using ForegroundPid = std::function<std::optional<int>()>;
 
 // What a GameFile is compared by: trimmed, file name and extension only (the
 // folder of a Windows or POSIX path and a drive letter dropped). "" when it is
 // blank or not well-formed text, which never matches.
 std::u16string game_file_name(std::u16string_view game_file);
 
-// The first profile (0-4) whose GameFile names the executable (compared
-// ignoring case), or -1.
-int bound_profile(const SettingsRecord& record, std::string_view executable_name);
+// A name the window in front goes by, lower case.
+struct ProgramName {
+  std::string name;
+  // The kernel keeps 15 bytes of a process name: a name of that length may
+  // be the start of a longer one.
+  bool may_be_cut = false;
+};
+
+// Whether a program file name is one of Wine's (or Proton's) loaders, whose
+// processes run a Windows program.
+bool is_wine_loader(std::string_view file_name);
+
+// The Windows program in a Wine or Proton command line: the file name, lower
+// case, of the first argument that is neither a loader, an option nor one of
+// Proton's verbs ("C:\Games\Game.exe -windowed" gives "game.exe"); "" when
+// there is none.
+std::string windows_program(const std::vector<std::string>& arguments);
+
+// An app id as compared: trimmed, without a ".desktop" ending.
+std::string app_id_name(std::string_view app_id);
+
+// Every name the window goes by, most exact first: the executable, the
+// Windows program of a Wine process, the app id. Reads only the window's own
+// process, and its command line only when one of Wine's loaders runs it.
+std::vector<ProgramName> program_names(const platform::ForegroundWindow& window, ProcessTable& processes);
+
+// Whether a bound name (a GameFile's file name) names the program: equal
+// ignoring case, with or without ".exe" on either side.
+bool name_matches(std::string_view bound, const ProgramName& program);
+
+// The first profile (0-4) whose GameFile matches any of the names, or -1.
+int bound_profile(const SettingsRecord& record, const std::vector<ProgramName>& names);
 
 class CProgramWatch {
  public:
-  CProgramWatch(ForegroundPid foreground, ProcessTable& processes);
+  // Without a source only the windows given to report() are looked at.
+  CProgramWatch(platform::ForegroundWindowSource* source, ProcessTable& processes);
 
-  // One tick: the profile to switch to, or nothing (no foreground process, it
-  // is bound to no profile, or its profile is already current).
+  // The profile the window's program is bound to, when it is not the
+  // current one.
+  std::optional<int> profile_for(const platform::ForegroundWindow& window, const SettingsRecord& record);
+
+  // A desktop that reports each window coming to the front (over the bus)
+  // hands it here. From the first report on, the ticks look at the last
+  // report rather than at the source: the desktop knows every window, the
+  // source (XWayland's X server) may know only some.
+  void report(platform::ForegroundWindow window);
+
+  // The window the ticks look at now.
+  std::optional<platform::ForegroundWindow> window_in_front();
+
+  // One tick: the profile to switch to, or nothing (no window in front, it is
+  // bound to no profile, or its profile is already current).
   std::optional<int> tick(const SettingsRecord& record);
 
  private:
-  ForegroundPid foreground_;
+  platform::ForegroundWindowSource* source_;
   ProcessTable& processes_;
+  std::optional<platform::ForegroundWindow> reported_;
 };
 
 // Monitor's side of a profile switch, called in this order by

@@ -15,16 +15,43 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using mt::CProgramWatch;
 
 class FakeProcesses : public mt::ProcessTable {
  public:
   std::map<int, std::string> names;
+  std::map<int, std::vector<std::string>> command_lines;
+  std::map<int, std::string> comms;
+  std::vector<int> command_lines_read;
   std::optional<std::string> executable_name(int pid) override {
     auto it = names.find(pid);
     if (it == names.end()) return std::nullopt;
     return it->second;
   }
+  std::vector<std::string> command_line(int pid) override {
+    command_lines_read.push_back(pid);
+    auto it = command_lines.find(pid);
+    return it == command_lines.end() ? std::vector<std::string>{} : it->second;
+  }
+  std::optional<std::string> process_name(int pid) override {
+    auto it = comms.find(pid);
+    if (it == comms.end()) return std::nullopt;
+    return it->second;
+  }
+};
+
+// The window in front: a pid, an app id, or neither (no window).
+class FakeForeground : public platform::ForegroundWindowSource {
+ public:
+  std::optional<int>& pid;
+  std::string app_id;
+  explicit FakeForeground(std::optional<int>& p) : pid(p) {}
+  std::optional<platform::ForegroundWindow> foreground_window() override {
+    if (!pid && app_id.empty()) return std::nullopt;
+    return platform::ForegroundWindow{app_id, pid, "title"};
+  }
+  const char* backend_name() const override { return "fake"; }
 };
 
 class ProgramWatchTest : public ::testing::Test {
@@ -32,7 +59,8 @@ class ProgramWatchTest : public ::testing::Test {
   std::unique_ptr<mt::SettingsRecord> record = std::make_unique<mt::SettingsRecord>();
   FakeProcesses processes;
   std::optional<int> foreground;
-  CProgramWatch watch{[this] { return foreground; }, processes};
+  FakeForeground source{foreground};
+  CProgramWatch watch{&source, processes};
 
   void SetUp() override {
     mt::clear(*record);
@@ -133,12 +161,173 @@ TEST_F(ProgramWatchTest, GameFileFillingTheWholeFieldIsCompared) {
 }
 
 TEST_F(ProgramWatchTest, ExecutableNamesAreComparedWhole) {
-  bind(1, u"sleep.exe");
-  bind(2, u"slee");
+  bind(1, u"slee");
+  bind(2, u"sleep.ex");
   foreground = 300;  // "sleep"
   EXPECT_EQ(watch.tick(*record), std::nullopt);
   bind(3, u"/bin/SLEEP");
   EXPECT_EQ(watch.tick(*record), 3);
+  bind(0, u"sleep.exe");  // a native build of a Windows program drops ".exe"
+  EXPECT_EQ(watch.tick(*record), std::nullopt) << "profile 0 is current";
+  record->CurrentProfile = 4;
+  EXPECT_EQ(watch.tick(*record), 0);
+}
+
+TEST(WindowsProgramTest, TheProgramAWineOrProtonProcessRuns) {
+  using Args = std::vector<std::string>;
+  const std::pair<Args, std::string> cases[] = {
+      // What Wine writes over the arguments once the program runs.
+      {{"C:\\Games\\Game.exe"}, "game.exe"},
+      {{"Z:\\home\\ann\\.steam\\steam\\steamapps\\common\\Game\\Game.exe", "-windowed"}, "game.exe"},
+      {{"C:\\Program Files\\Big Game\\BigGame.EXE -dx11 -fullscreen"}, "biggame.exe"},
+      {{"\"C:\\Program Files (x86)\\My Game\\Launch.exe\" --fast"}, "launch.exe"},
+      {{"C:\\windows\\system32\\notepad.exe"}, "notepad.exe"},
+      // Loaders in front, as started.
+      {{"/usr/lib/wine/wine64-preloader", "/usr/lib/wine/wine64", "C:\\windows\\system32\\notepad.exe"}, "notepad.exe"},
+      {{"/usr/bin/WINE", "notepad"}, "notepad"},
+      {{"wine64", "--debug", "  D:\\setup.exe  "}, "setup.exe"},
+      // Proton's script and its verb, a Steam library's layout.
+      {{"/home/ann/.steam/steam/steamapps/common/Proton 8.0/proton", "waitforexitandrun",
+        "/home/ann/.steam/steam/steamapps/common/Game/game.exe"},
+       "game.exe"},
+      {{"wine", "run"}, "run"},  // a verb only after Proton's script
+      // Nothing to name.
+      {{"/usr/bin/wineserver", "--foreground"}, ""},
+      {{"", "   ", "wine64-preloader"}, ""},
+      {{"C:\\Games\\", "-x"}, ""},
+      {{}, ""},
+  };
+  for (const auto& [args, program] : cases) {
+    std::string shown;
+    for (const std::string& a : args) shown += "[" + a + "]";
+    EXPECT_EQ(mt::windows_program(args), program) << shown;
+  }
+
+  for (const char* loader : {"wine", "WINE64", "wine-preloader", "wine64-preloader", "wineserver", "proton"})
+    EXPECT_TRUE(mt::is_wine_loader(loader)) << loader;
+  for (const char* other : {"winecfg.exe", "winetricks", "wine64-preloader.exe", "python3", "", "steam"})
+    EXPECT_FALSE(mt::is_wine_loader(other)) << other;
+}
+
+TEST(NameMatchTest, BoundNamesAgainstProgramNames) {
+  struct Case {
+    const char* bound;
+    const char* name;
+    bool may_be_cut;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"game.exe", "game.exe", false, true},
+      {"GAME.EXE", "game.exe", false, true},
+      {"game.exe", "game", false, true},   // the native build
+      {"Game", "game.exe", false, true},   // bound without ".exe"
+      {"game.exe", "game.ex", false, false},
+      {"game.exe.exe", "game", false, false},
+      {".exe", ".exe", false, true},
+      {".exe", "exe", false, false},
+      {"game.exe", "", false, false},
+      {"", "game", false, false},
+      {"org.mozilla.firefox", "org.mozilla.firefox", false, true},
+      {"firefox", "org.mozilla.firefox", false, false},
+      // The kernel keeps the first 15 bytes of a process name.
+      {"AVeryLongGameName.exe", "averylonggamena", true, true},
+      {"AVeryLongGameName.exe", "averylonggamena", false, false},
+      {"averylonggamenb.exe", "averylonggamena", true, false},
+      {"averylonggamen", "averylonggamena", true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(mt::name_matches(c.bound, {c.name, c.may_be_cut}), c.matches) << c.bound << " / " << c.name;
+
+  const std::pair<const char*, const char*> app_ids[] = {
+      {"org.mozilla.firefox", "org.mozilla.firefox"},
+      {"  org.kde.dolphin.desktop \n", "org.kde.dolphin"},
+      {"foot", "foot"},
+      {"   ", ""},
+      {".desktop", ""},
+  };
+  for (const auto& [in, out] : app_ids) EXPECT_EQ(mt::app_id_name(in), out) << in;
+}
+
+TEST_F(ProgramWatchTest, WineProgramsMatchTheirWindowsName) {
+  processes.names[700] = "wine64-preloader";
+  processes.command_lines[700] = {"Z:\\home\\ann\\Games\\Quake3\\QUAKE3.EXE", "+set", "fs_game"};
+  processes.names[701] = "wine";  // command line not readable: the process name
+  processes.comms[701] = "notepad.exe";
+  processes.names[702] = "wine64";  // neither names a program
+  processes.comms[702] = "wine64";
+  processes.names[703] = "wine64-preloader";
+  processes.comms[703] = "averylonggamena";
+  bind(1, u"notepad");
+  bind(2, u"quake3.exe");
+  bind(3, u"C:\\Games\\AVeryLongGameName.exe");
+  const std::pair<int, std::optional<int>> cases[] = {{700, 2}, {701, 1}, {702, std::nullopt}, {703, 3}};
+  for (const auto& [pid, profile] : cases) {
+    foreground = pid;
+    EXPECT_EQ(watch.tick(*record), profile) << pid;
+  }
+
+  // Binding the loader itself still switches on every Wine program, and the
+  // lower profile wins over the Windows name.
+  bind(0, u"wine64-preloader");
+  record->CurrentProfile = 4;
+  foreground = 700;
+  EXPECT_EQ(watch.tick(*record), 0);
+
+  // Only Wine's processes have their command line read.
+  processes.command_lines_read.clear();
+  foreground = 300;
+  watch.tick(*record);
+  foreground = 100;
+  watch.tick(*record);
+  EXPECT_TRUE(processes.command_lines_read.empty());
+}
+
+TEST_F(ProgramWatchTest, AppIdsMatchWithOrWithoutAProcess) {
+  bind(1, u"org.mozilla.firefox");
+  bind(2, u"xterm");
+  bind(3, u"quake3.exe");
+  struct Case {
+    std::optional<int> pid;
+    const char* app_id;
+    std::optional<int> profile;
+  };
+  const Case cases[] = {
+      {std::nullopt, "org.mozilla.firefox", 1},      // a Wayland window: no pid
+      {std::nullopt, "org.mozilla.firefox.desktop", 1},
+      {std::nullopt, "XTerm", 2},                    // WM_CLASS's class
+      {300, "org.mozilla.firefox", 1},               // bound to the app id, pid known
+      {100, "org.mozilla.firefox", 1},               // both bound: the lower profile
+      {100, "Quake3", 3},
+      {12345, "quake3.exe", 3},                      // the process has gone: the class still counts
+      {std::nullopt, "  ", std::nullopt},
+      {std::nullopt, "firefox", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    foreground = c.pid;
+    source.app_id = c.app_id;
+    EXPECT_EQ(watch.tick(*record), c.profile) << c.app_id;
+  }
+}
+
+TEST_F(ProgramWatchTest, ReportedWindowsTakeOverFromTheSource) {
+  bind(2, u"quake3.exe");
+  bind(3, u"org.mozilla.firefox");
+  foreground = 100;
+  EXPECT_EQ(watch.tick(*record), 2);
+  watch.report({"org.mozilla.firefox", std::nullopt, "Mozilla Firefox"});
+  EXPECT_EQ(watch.tick(*record), 3);
+  foreground = 100;  // the source's answer no longer counts
+  EXPECT_EQ(watch.tick(*record), 3);
+  watch.report({"", 100, ""});
+  EXPECT_EQ(watch.tick(*record), 2);
+  watch.report({"", std::nullopt, "untitled"});  // a window that names nothing
+  EXPECT_EQ(watch.tick(*record), std::nullopt);
+
+  CProgramWatch bus_only(nullptr, processes);
+  EXPECT_EQ(bus_only.tick(*record), std::nullopt);
+  bus_only.report({"", 100, ""});
+  EXPECT_EQ(bus_only.window_in_front()->pid, 100);
+  EXPECT_EQ(bus_only.tick(*record), 2);
 }
 
 class RecordingSteps : public mt::ProfileSwitchSteps {
@@ -199,6 +388,42 @@ TEST_F(ProcTableTest, ExecutableLinkThenCommand) {
   EXPECT_EQ(table.executable_name(15), std::nullopt);
   EXPECT_EQ(table.executable_name(0), std::nullopt);
   EXPECT_EQ(table.executable_name(-3), std::nullopt);
+}
+
+TEST_F(ProcTableTest, WineProcessesFromTheirCommandLine) {
+  auto write = [&](int pid, const std::string& bytes) { std::ofstream(root / std::to_string(pid) / "cmdline") << bytes; };
+  process(20, "/home/ann/.steam/steam/steamapps/common/Proton 8.0/files/bin/wine64-preloader", "Game.exe\n");
+  write(20, "Z:\\home\\ann\\.steam\\steam\\steamapps\\common\\Game\\Game.exe\0-windowed\0\0\0"s);
+  process(21, "/usr/lib/wine/wine64-preloader", "averylonggamena\n");  // no command line to read
+  // Debian's wine64 running its notepad, as /proc shows it.
+  process(23, "/usr/lib/wine/wine64", "notepad.exe\n");
+  write(23, "C:\\windows\\system32\\notepad.exe"s + std::string(22, '\0'));
+  process(22, "/usr/bin/sleep", "sleep\n");
+  write(22, "sleep\0C:\\Games\\Game.exe\0"s);
+  mt::ProcProcessTable table(root.string());
+
+  EXPECT_EQ(table.command_line(20), (std::vector<std::string>{
+                                         "Z:\\home\\ann\\.steam\\steam\\steamapps\\common\\Game\\Game.exe", "-windowed"}));
+  EXPECT_EQ(table.process_name(20), "game.exe");
+  EXPECT_TRUE(table.command_line(21).empty());
+  EXPECT_TRUE(table.command_line(99).empty());
+  EXPECT_EQ(table.process_name(99), std::nullopt);
+
+  auto names = [&](int pid) {
+    std::vector<std::string> out;
+    for (const mt::ProgramName& n : mt::program_names({"", pid, ""}, table))
+      out.push_back(n.name + (n.may_be_cut ? "*" : ""));
+    return out;
+  };
+  EXPECT_EQ(names(20), (std::vector<std::string>{"wine64-preloader", "game.exe"}));
+  EXPECT_EQ(names(21), (std::vector<std::string>{"wine64-preloader", "averylonggamena*"}));
+  EXPECT_EQ(names(23), (std::vector<std::string>{"wine64", "notepad.exe"}));
+  std::vector<std::string> with_class;
+  for (const mt::ProgramName& n : mt::program_names({"notepad.exe", 23, "Untitled - Notepad"}, table)) with_class.push_back(n.name);
+  EXPECT_EQ(with_class, (std::vector<std::string>{"wine64", "notepad.exe"})) << "each name once";
+  std::size_t before = table.reads();
+  EXPECT_EQ(names(22), (std::vector<std::string>{"sleep"})) << "a native program's arguments name nothing";
+  EXPECT_EQ(table.reads() - before, 1u);
 }
 
 TEST_F(ProcTableTest, ReadsOnlyTheEntryAskedFor) {

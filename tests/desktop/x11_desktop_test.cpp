@@ -225,13 +225,22 @@ TEST_F(ForegroundTest, WatchFindsTheProgramOfTheActiveWindow) {
   EXPECT_EQ(fg.foreground_pid(), std::nullopt);  // no active window yet
   set_card32(root, "_NET_ACTIVE_WINDOW", XA_WINDOW, w);
   EXPECT_EQ(fg.foreground_pid(), static_cast<int>(sleeper));
+  const char title[] = "Sl\xC3\xA9" "eper \xE2\x80\x94 one";
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(title), sizeof title - 1);
+  XSync(d, False);
+  std::optional<platform::ForegroundWindow> window = fg.foreground_window();
+  ASSERT_TRUE(window.has_value());
+  EXPECT_EQ(window->app_id, "Sleeper");
+  EXPECT_EQ(window->title, title);
+  EXPECT_EQ(window->pid, static_cast<int>(sleeper));
 
   auto record = std::make_unique<mt::SettingsRecord>();
   mt::clear(*record);
   record->CurrentProfile = 0;
   platform::set_fixed_text(record->profiles[2].GameFile, u"C:\\WINDOWS\\SYSTEM32\\SLEEP");
   mt::ProcProcessTable processes;
-  mt::CProgramWatch watch([&] { return fg.foreground_pid(); }, processes);
+  mt::CProgramWatch watch(&fg, processes);
   EXPECT_EQ(watch.tick(*record), 2);
 }
 
@@ -251,11 +260,15 @@ TEST_F(ForegroundTest, ActiveWindowWithoutAUsablePidGivesNothing) {
                   reinterpret_cast<const unsigned char*>(other), sizeof other - 1);
   XSync(d, False);
   EXPECT_EQ(fg.foreground_pid(), std::nullopt);
+  // Its class still names it.
+  ASSERT_TRUE(fg.foreground_window().has_value());
+  EXPECT_EQ(fg.foreground_window()->app_id, "NoPid");
 
   // The active window has gone.
   XDestroyWindow(d, w);
   XSync(d, False);
   EXPECT_EQ(fg.foreground_pid(), std::nullopt);
+  EXPECT_EQ(fg.foreground_window(), std::nullopt);
 }
 
 struct ControlCase {

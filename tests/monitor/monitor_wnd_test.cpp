@@ -50,6 +50,16 @@ class RecordingLauncher final : public platform::ProcessLauncher {
   std::vector<std::string> started;
 };
 
+class PidForeground final : public platform::ForegroundWindowSource {
+ public:
+  std::optional<int> pid;
+  std::optional<platform::ForegroundWindow> foreground_window() override {
+    if (!pid) return std::nullopt;
+    return platform::ForegroundWindow{"", pid, ""};
+  }
+  const char* backend_name() const override { return "test"; }
+};
+
 class FakeProcesses final : public ProcessTable {
  public:
   std::optional<std::string> executable_name(int pid) override {
@@ -101,7 +111,7 @@ class MonitorWndTest : public ::testing::Test {
     services.device_sleeper = &sleeper;
     services.ui_wait = [this](int ms) { waits.push_back(ms); };
     services.processes = &processes;
-    services.foreground = [this] { return foreground_pid; };
+    services.foreground = &foreground;
     wnd = std::make_unique<CMonitorWnd>(setup, services);
     wnd->on_destroyed = [this] { ++destroyed; };
     return wnd->create();
@@ -154,7 +164,7 @@ class MonitorWndTest : public ::testing::Test {
   RecordingLauncher launcher;
   NoSleep sleeper;
   FakeProcesses processes;
-  std::optional<int> foreground_pid;
+  PidForeground foreground;
   std::vector<int> waits;
   int destroyed = 0;
   std::unique_ptr<CMonitorWnd> wnd;
@@ -606,7 +616,7 @@ TEST_F(MonitorWndTest, ProgramWatchSwitchesToTheBoundProfile) {
 
   wnd->window_proc(msg(pm::WM_TIMER, CMonitorWnd::TIMER_PROGRAM_WATCH));
   EXPECT_EQ(current_profile(), 0) << "no foreground program";
-  foreground_pid = 42;
+  foreground.pid = 42;
   wnd->window_proc(msg(pm::WM_TIMER, CMonitorWnd::TIMER_PROGRAM_WATCH));
   EXPECT_EQ(current_profile(), 1);
   EXPECT_EQ(block()->CurrentProfile, 1);
@@ -630,6 +640,32 @@ TEST_F(MonitorWndTest, ProgramWatchSwitchesToTheBoundProfile) {
       EXPECT_EQ(r.lparam, 1 << 16);
     }
   EXPECT_EQ(shows, 2);
+}
+
+TEST_F(MonitorWndTest, WindowsReportedByTheDesktopSwitchOnlyWithTheMouse) {
+  write_settings(0, [](SettingsRecord& r) {
+    pm::set_fixed_text(r.profiles[1].GameFile, u"C:\\Games\\GAME.EXE");
+    pm::set_fixed_text(r.profiles[2].GameFile, u"org.mozilla.firefox");
+  });
+  processes.names[42] = "game.exe";
+  ASSERT_TRUE(start(true));
+  foreground.pid = 42;
+  wnd->window_proc(msg(pm::WM_TIMER, CMonitorWnd::TIMER_PROGRAM_WATCH));
+  EXPECT_EQ(current_profile(), 1);
+
+  wnd->on_window_activated({"org.mozilla.firefox", std::nullopt, "Mozilla Firefox"});
+  EXPECT_EQ(current_profile(), 2) << "at once, without waiting for the tick";
+  EXPECT_EQ(block()->CurrentProfile, 2);
+  wnd->window_proc(msg(pm::WM_TIMER, CMonitorWnd::TIMER_PROGRAM_WATCH));
+  EXPECT_EQ(current_profile(), 2) << "the desktop's reports, not the X server, say what is in front";
+
+  wnd->window_proc(msg(WM_MON_DEVICE_CONNECTION, 0));
+  wnd->on_window_activated({"", 42, "Game"});
+  EXPECT_EQ(current_profile(), 2) << "no switch while the mouse is away";
+  wnd->window_proc(msg(WM_MON_DEVICE_CONNECTION, 1));
+  wnd->window_proc(msg(pm::WM_TIMER, CMonitorWnd::TIMER_PROGRAM_WATCH));
+  EXPECT_EQ(current_profile(), 1) << "the first tick with the mouse looks at the last report";
+  wnd->destroy();
 }
 
 }  // namespace
