@@ -50,18 +50,7 @@ bool make_pipe(int& r, int& w) {
 // The opener: default signals, only the standard descriptors and the exec
 // error pipe open. Async-signal-safe calls only.
 [[noreturn]] void exec_opener(char* const* args, int err_w, int max_fd) {
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  struct sigaction dfl;
-  std::memset(&dfl, 0, sizeof dfl);
-  dfl.sa_handler = SIG_DFL;
-  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
-  unsigned keep = static_cast<unsigned>(err_w);
-  if ((keep > 3 && close_range(3, keep - 1, 0) != 0) || close_range(keep + 1, ~0U, 0) != 0) {
-    for (int fd = 3; fd < max_fd; ++fd)
-      if (fd != err_w) close(fd);
-  }
+  reset_child_for_exec(err_w, max_fd);
   execve(args[0], args, environ);
   int err = errno;
   ssize_t ignored = write(err_w, &err, sizeof err);
@@ -120,10 +109,7 @@ OpenerStart start_opening(std::string_view path) {
   if (file[0] == '-') file.insert(0, "./");
   char* args[] = {opener.data(), file.data(), nullptr};
 
-  struct rlimit lim;
-  int max_fd = (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && lim.rlim_cur < 65536)
-                   ? static_cast<int>(lim.rlim_cur)
-                   : 65536;
+  const int max_fd = descriptor_limit();
 
   int rep_r = -1, rep_w = -1, err_r = -1, err_w = -1;
   if (!make_pipe(rep_r, rep_w)) {

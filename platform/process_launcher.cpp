@@ -96,6 +96,28 @@ std::string find_in_path(std::string_view name) {
 // reap the middle one. Between fork and exec only async-signal-safe calls are
 // made; everything else is prepared before the first fork. A close-on-exec
 // pipe carries exec's errno back, so the log can tell what went wrong.
+int descriptor_limit() {
+  struct rlimit lim;
+  return (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && lim.rlim_cur < 65536)
+             ? static_cast<int>(lim.rlim_cur)
+             : 65536;
+}
+
+void reset_child_for_exec(int keep_fd, int max_fd) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
+  const unsigned keep = static_cast<unsigned>(keep_fd);
+  if ((keep > 3 && close_range(3, keep - 1, 0) != 0) || close_range(keep + 1, ~0U, 0) != 0) {
+    for (int fd = 3; fd < max_fd; ++fd)
+      if (fd != keep_fd) close(fd);
+  }
+}
+
 bool spawn_detached(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty()) return false;
   std::vector<char*> args;
@@ -106,10 +128,7 @@ bool spawn_detached(const std::vector<std::string>& argv) {
   }
   args.push_back(nullptr);
 
-  struct rlimit lim;
-  int max_fd = (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && lim.rlim_cur < 65536)
-                   ? static_cast<int>(lim.rlim_cur)
-                   : 65536;
+  const int max_fd = descriptor_limit();
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -138,20 +157,7 @@ bool spawn_detached(const std::vector<std::string>& argv) {
     }
     if (program > 0) _exit(0);
 
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    // Ignored signals survive exec; the program gets the defaults.
-    struct sigaction dfl;
-    std::memset(&dfl, 0, sizeof dfl);
-    dfl.sa_handler = SIG_DFL;
-    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
-
-    unsigned keep = static_cast<unsigned>(err_w);
-    if ((keep > 3 && close_range(3, keep - 1, 0) != 0) || close_range(keep + 1, ~0U, 0) != 0) {
-      for (int fd = 3; fd < max_fd; ++fd)
-        if (fd != err_w) close(fd);
-    }
+    reset_child_for_exec(err_w, max_fd);
     execve(args[0], args.data(), environ);
     write_errno(err_w);
     _exit(127);

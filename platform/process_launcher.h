@@ -38,6 +38,15 @@ bool start_program(std::string_view path);
 // True when the program's image was loaded.
 bool spawn_detached(const std::vector<std::string>& argv);
 
+// How many descriptors a child may have to close (the soft limit, capped).
+// Read before fork: the child calls only async-signal-safe functions.
+int descriptor_limit();
+
+// In a forked child just before execve: default signal mask and handlers
+// (ignored signals would survive exec) and every descriptor above 2 closed
+// but keep_fd. Async-signal-safe.
+void reset_child_for_exec(int keep_fd, int max_fd);
+
 // The first executable file called name in the folders of $PATH, or "".
 std::string find_in_path(std::string_view name);
 

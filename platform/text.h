@@ -60,4 +60,8 @@ bool is_well_formed_utf16(std::u16string_view s);
 // Decimal text of a signed value ("%d").
 std::u16string to_u16(long long value);
 
+// text as a JSON string literal, quotes included: '"', '\\' and control
+// characters escaped, every other byte as it is (UTF-8 passes through).
+std::string json_string(std::string_view text);
+
 }  // namespace platform

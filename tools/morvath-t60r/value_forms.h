@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/profile_values.h"
+#include "platform/text.h"
 
 namespace mt::cli {
 
@@ -36,6 +37,6 @@ std::string format_value(const std::string& name, const FieldValue& value, bool 
 // The same value as JSON (numbers, strings, arrays).
 std::string json_value(const std::string& name, const FieldValue& value, bool raw);
 // A JSON string literal.
-std::string json_string(const std::string& utf8);
+using platform::json_string;
 
 }  // namespace mt::cli

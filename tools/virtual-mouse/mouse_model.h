@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace vmouse {
 
 struct ProtocolError {
@@ -103,6 +105,6 @@ std::string button_json(int index, const uint8_t* record);
 
 // "03 00 0F" — upper-case bytes separated by spaces.
 std::string hex_bytes(const uint8_t* data, size_t length);
-std::string json_string(const std::string& text);
+using platform::json_string;
 
 }  // namespace vmouse
