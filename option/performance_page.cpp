@@ -43,8 +43,9 @@ constexpr int kLevelCaptionRoom = 10;
 // Clear of the rail at the plates' left and of the point at their right.
 constexpr QMargins kLevelCaptionMargins(12, 0, 10, 0);
 constexpr int kRateCaptionPx = 17;
-// The rate buttons' pictures carry rising bars at their left.
-constexpr QMargins kRateCaptionMargins(23, 0, 3, 2);
+// The rate buttons' pictures carry rising bars at their left; "1000" keeps
+// clear of the body's right end.
+constexpr QMargins kRateCaptionMargins(23, 0, layout::kCaptionSidePadding, 2);
 const QString kRateCaptions[4] = {QStringLiteral("125"), QStringLiteral("250"), QStringLiteral("500"),
                                   QStringLiteral("1000")};
 
