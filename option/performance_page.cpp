@@ -48,7 +48,7 @@ constexpr int kRateCaptionPx = 17;
 constexpr QMargins kRateCaptionMargins(23, 0, layout::kCaptionSidePadding, 2);
 // The four rates share one size, the largest at which "1000" keeps this much
 // room on either side (clear of the bars and of the body's end).
-constexpr int kRateCaptionRoom = 3;
+constexpr int kRateCaptionRoom = 5;
 constexpr int kRateCaptionMinPx = 12;
 const QString kRateCaptions[4] = {QStringLiteral("125"), QStringLiteral("250"), QStringLiteral("500"),
                                   QStringLiteral("1000")};

@@ -517,7 +517,7 @@ TEST(PerformancePage, RateCaptionsShareOneSizeAndKeepClearOfTheEnds) {
     SCOPED_TRACE(b->text().toStdString());
     EXPECT_EQ(b->caption_font().pixelSize(), px);
     const int inside = b->width() - b->caption_margins().left() - b->caption_margins().right();
-    EXPECT_LE(QFontMetrics(b->caption_font()).horizontalAdvance(b->text()) + 6, inside);
+    EXPECT_LE(QFontMetrics(b->caption_font()).horizontalAdvance(b->text()) + 10, inside);
     EXPECT_GE(b->caption_margins().right(), 7);
   }
 }
