@@ -63,6 +63,8 @@ CDlgPageMouse::CDlgPageMouse(OptionHost& host, QWidget* parent)
     b->set_pictures(cuts(r));
     b->set_caption_font(QStringLiteral("Arial"), kCaptionPx);
     b->set_caption_align(CBitmapBtn::CaptionAlign::left);
+    // The caption stops short of the connector at the slot's right end.
+    b->set_caption_margins(QMargins(layout::kCaptionSidePadding, 0, layout::kSlotCaptionRight, 0));
     b->set_hover_id(info.control_id);
     if (info.has_label_colour)
       b->set_caption_color(QColor(info.label_colour.red, info.label_colour.green, info.label_colour.blue));

@@ -170,7 +170,7 @@ CShortCutDlg::CShortCutDlg(QWidget* parent, SkinFolder& skin, const LanguageModu
     CBitmapBtn* t = add_button(kFirstToggle + i, 253 + i, placed ? QRect() : default_toggle(i));
     // A toggle that is on lights a bar under its caption: the caption sits
     // above it, so the bar never crosses the letters ("Shift", "Ctrl").
-    t->set_caption_margins(QMargins(0, 0, 0, 6));
+    t->set_toggle_caption_margins();
     connect(t, &CBitmapBtn::command, this, [this, i] {
       capture_.set_toggle(i, !capture_.toggle_on(i));
       show_capture();

@@ -100,7 +100,11 @@ CDlgPagePerLight::CDlgPagePerLight(OptionHost& host, QWidget* parent)
     auto* b = new CBitmapBtn(this, key);
     b->setGeometry(rects_[key]);
     b->set_pictures(cuts(rects_[key]));
-    if (caption) b->set_caption_font(QStringLiteral("Arial"), kButtonCaptionPx);
+    if (caption) {
+      // The page's captioned buttons are all toggles.
+      b->set_caption_font(QStringLiteral("Arial"), kButtonCaptionPx);
+      b->set_toggle_caption_margins();
+    }
     return b;
   };
   for (int i = 0; i < 3; ++i) {

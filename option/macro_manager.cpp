@@ -83,9 +83,10 @@ CMacroManager::CMacroManager(QWidget* parent, OptionHost& host, const ButtonReco
   // (the design's red for over and pressed would vanish into it).
   const QColor light = look::from_colorref(look::kCaptionNormal);
   button(kRecord)->set_caption_colors(light, light, look::from_colorref(look::kCaptionDisabled), light);
-  // The repeat toggle lights a bar under its caption: the caption sits above
-  // it, clear of the descenders ("Repeat", "Повтор").
-  button(kRepeat)->set_caption_margins(QMargins(0, 0, 0, 8));
+  // The toggles light a bar under their captions: the captions sit above
+  // it, clear of the descenders ("Repeat", "Повтор", "паузы").
+  button(kRepeat)->set_toggle_caption_margins();
+  button(kRecordDelays)->set_toggle_caption_margins();
 
   macros_ = new CListBoxEx(this, kMacroListId);
   macros_->setGeometry(rect_of(kMacroList));

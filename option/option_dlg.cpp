@@ -611,6 +611,8 @@ void COptionDlg::choose_language(int menu_command) {
 // ---- Apply ----------------------------------------------------------------------
 
 void COptionDlg::apply(int flag) {
+  // The picker's report of a colour clicked before may still be on its way.
+  light_model_->deliver_pending_reports();
   const ApplyResult r = run_apply(flag, *working_, *applied_, *apply_steps_);
   if (!r.files_saved) option_log("apply (%d): the settings files could not be saved", flag);
   if (r.waiting_for_monitor) {
@@ -724,6 +726,7 @@ void COptionDlg::merge_announced_macros() {
 }
 
 void COptionDlg::export_profile() {
+  light_model_->deliver_pending_reports();
   const int p = working_->CurrentProfile;
   const std::string name = export_file_name(language_.text(kTextProfileNumber), p + 1);
   const std::optional<std::string> path = files().choose(export_request(profile_folder(), name));

@@ -43,8 +43,13 @@ constexpr int kLevelCaptionRoom = 10;
 // Clear of the rail at the plates' left and of the point at their right.
 constexpr QMargins kLevelCaptionMargins(12, 0, 10, 0);
 constexpr int kRateCaptionPx = 17;
-// The rate buttons' pictures carry rising bars at their left.
-constexpr QMargins kRateCaptionMargins(23, 0, 3, 2);
+// The rate buttons' pictures carry rising bars at their left; "1000" keeps
+// clear of the body's right end.
+constexpr QMargins kRateCaptionMargins(23, 0, layout::kCaptionSidePadding, 2);
+// The four rates share one size, the largest at which "1000" keeps this much
+// room on either side (clear of the bars and of the body's end).
+constexpr int kRateCaptionRoom = 5;
+constexpr int kRateCaptionMinPx = 12;
 const QString kRateCaptions[4] = {QStringLiteral("125"), QStringLiteral("250"), QStringLiteral("500"),
                                   QStringLiteral("1000")};
 
@@ -187,10 +192,19 @@ CDlgPagePerfer::CDlgPagePerfer(OptionHost& host, QWidget* parent)
   connect(acceleration_, &CBitmapBtn::command, this, [this] {
     if (ProfileRecord* p = profile()) on_acceleration(*p, !acceleration_->selected(), *this);
   });
+  int rate_px = kRateCaptionPx;
+  {
+    const int room = rects_[kRateKey + 3].width() - kRateCaptionMargins.left() - kRateCaptionMargins.right() -
+                     2 * kRateCaptionRoom;
+    auto width_at = [](int px) {
+      return QFontMetrics(look::design_font(QStringLiteral("Arial"), px)).horizontalAdvance(kRateCaptions[3]);
+    };
+    while (rate_px > kRateCaptionMinPx && width_at(rate_px) > room) --rate_px;
+  }
   for (int j = 0; j < 4; ++j) {
     CBitmapBtn* b = button(kRateKey + j);
     b->setText(kRateCaptions[j]);
-    b->set_caption_font(QStringLiteral("Arial"), kRateCaptionPx);
+    b->set_caption_font(QStringLiteral("Arial"), rate_px);
     b->set_caption_margins(kRateCaptionMargins);
     connect(b, &CBitmapBtn::command, this, [this, j] {
       if (ProfileRecord* p = profile()) on_polling_rate(*p, j, *this);

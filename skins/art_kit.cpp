@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "option/logic/text_layout.h"
+
 namespace skins {
 
 QColor with_alpha(QColor c, int alpha) {
@@ -290,7 +292,10 @@ void paint_body(Canvas& c, const QPainterPath& shape_in, State state, bool accen
 
 void paint_indicator(Canvas& c, const QRectF& body, State state) {
   QPainter& p = c.p();
-  const QRectF bar(body.center().x() - body.width() * 0.22, body.bottom() - 5.0, body.width() * 0.44, 2.0);
+  // Its top kToggleBarRise above the control's bottom edge: captions keep
+  // clear of that band.
+  const double top = body.bottom() + kGlowRoom - mt::layout::kToggleBarRise;
+  const QRectF bar(body.center().x() - body.width() * 0.22, top, body.width() * 0.44, 2.0);
   const QRectF at = bar.translated(press_offset(state));
   if (state == State::down) {
     paint_glow(c, rounded(at, 1), ink::accent_hover, 3.0, 1.2);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "option/logic/text_layout.h"
 #include "skins/glyphs.h"
 #include "skins/mouse_art.h"
 #include "skins/pictures.h"
@@ -90,7 +91,7 @@ void paint_slot(Canvas& c, const Control& k, State s) {
   const QRectF b = body_of(k.rect);
   paint_body(c, rounded(b, 6), s);
   // The connector where the slot's leader line leaves for the mouse.
-  const QPointF dot(b.right() - 10, b.center().y());
+  const QPointF dot(k.rect.x() + k.rect.width() - mt::layout::kSlotDotInset, b.center().y());
   const QPointF at = dot + press_offset(s);
   p.save();
   p.setPen(Qt::NoPen);

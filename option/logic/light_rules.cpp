@@ -48,8 +48,15 @@ LightPageModel::LightPageModel(ProfileSource profile, Post post)
   slider_.set_control_id(kColorSliderId);
   link_color_picker(field_, slider_, well_);
   well_.set_post_report([this] {
-    const bool echo = showing_free_color_;
-    post_([this, echo] { deliver_report(echo); });
+    pending_reports_.push_back(showing_free_color_);
+    // Tasks run in the order they were posted: each takes the oldest report
+    // still waiting, and none when deliver_pending_reports() took them all.
+    post_([this] {
+      if (pending_reports_.empty()) return;
+      const bool echo = pending_reports_.front();
+      pending_reports_.pop_front();
+      deliver_report(echo);
+    });
   });
   field_.set_mode(kModeHue, 0, 0, 0, 1000, 1000);
   slider_.set_mode(kModeHue | kSliderReversed);
@@ -128,6 +135,14 @@ void LightPageModel::display_shown_color() {
   showing_free_color_ = !(p->LightType == kLightTypePalette && palette_color(p->ColorOptions));
   field_.set_color(shown);
   showing_free_color_ = false;
+}
+
+void LightPageModel::deliver_pending_reports() {
+  while (!pending_reports_.empty()) {
+    const bool echo = pending_reports_.front();
+    pending_reports_.pop_front();
+    deliver_report(echo);
+  }
 }
 
 void LightPageModel::deliver_report(bool echo) {

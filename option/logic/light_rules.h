@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -122,6 +123,12 @@ class LightPageModel {
   // The number fields show the shown colour's bytes and the picker moves to
   // it; when that moves the picker, its report follows later.
   void display_shown_color();
+  // Delivers now every report still waiting in the event loop, in order;
+  // their posted tasks then find nothing left to do. Whatever reads the
+  // record as the user left it (Apply, OK) calls this first: a click on
+  // Apply that arrives before the picker's report still applies the colour
+  // clicked before it.
+  void deliver_pending_reports();
 
  private:
   // The well's report (message 1115) as it arrives: LightColor becomes the
@@ -139,6 +146,8 @@ class LightPageModel {
   ColorSliderModel slider_;
   ColorWellModel well_;
   bool showing_free_color_ = false;
+  // Reports posted and not yet delivered (their echo flags, oldest first).
+  std::deque<bool> pending_reports_;
 };
 
 }  // namespace mt

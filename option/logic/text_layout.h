@@ -26,6 +26,24 @@ struct Box {
   constexpr int height() const { return bottom - top; }
 };
 
+// ---- Button captions (every window). A button's body sits 3 pixels inside
+// its placement (room for its glow); a caption keeps kCaptionSidePadding
+// from the placement's left and right ends, so its letters stay clear of
+// the body's ends, and a longer caption is set smaller until it fits. A
+// toggle's body carries a bar along its bottom whose top is kToggleBarRise
+// pixels above the placement's bottom edge (lit while the toggle is on):
+// a toggle's caption is centred between the body's top and that bar.
+inline constexpr int kCaptionSidePadding = 7;
+inline constexpr int kToggleBarRise = 8;
+inline constexpr int kToggleCaptionTop = 3;
+inline constexpr int kToggleCaptionBottom = kToggleBarRise + 1;
+// A button page slot carries the connector of its leader line at its right
+// end, centred kSlotDotInset pixels left of the placement's right edge; the
+// slot's caption ends kSlotCaptionRight pixels before that edge, clear of
+// the connector and its glow (a longer caption is cut short with "...").
+inline constexpr int kSlotDotInset = 13;
+inline constexpr int kSlotCaptionRight = kSlotDotInset + 10;
+
 // ---- Message dialogs (warnings, restore, both key dialogs, program chooser).
 // Every dialog of the shared 444 x 260 shape has its title here: centred,
 // vertically centred while it is less than 65 pixels high.

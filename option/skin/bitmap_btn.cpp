@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "option/logic/text_layout.h"
 #include "option/skin/skin_look.h"
 
 namespace mt {
@@ -14,7 +15,7 @@ namespace {
 
 enum ColourSlot { kNormal = 0, kOver = 1, kSelected = 2, kDisabled = 3 };
 
-constexpr int kCaptionPadding = 3;
+constexpr int kCaptionPadding = layout::kCaptionSidePadding;
 
 Qt::Alignment horizontal(CBitmapBtn::CaptionAlign a) {
   switch (a) {
@@ -102,6 +103,11 @@ QColor CBitmapBtn::caption_color(SkinState state) const {
 void CBitmapBtn::set_caption_align(CaptionAlign align) {
   align_ = align;
   update();
+}
+
+void CBitmapBtn::set_toggle_caption_margins() {
+  set_caption_margins(
+      QMargins(kCaptionPadding, layout::kToggleCaptionTop, kCaptionPadding, layout::kToggleCaptionBottom));
 }
 
 void CBitmapBtn::set_caption_margins(const QMargins& margins) {

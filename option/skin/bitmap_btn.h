@@ -58,9 +58,12 @@ class CBitmapBtn : public QAbstractButton {
   QColor caption_color(SkinState state) const;
   void set_caption_align(CaptionAlign align);
   CaptionAlign caption_align() const { return align_; }
-  // Room kept clear between the button's edges and its caption (3 px left
+  // Room kept clear between the button's edges and its caption (7 px left
   // and right unless set), for artwork with a glyph or badge beside the text.
   void set_caption_margins(const QMargins& margins);
+  // A toggle's margins: the caption sits above the bar the skin lights along
+  // the toggle's bottom, never across it.
+  void set_toggle_caption_margins();
   const QMargins& caption_margins() const { return margins_; }
 
   void set_selected(bool selected);

@@ -507,6 +507,21 @@ TEST(PerformancePage, LevelCaptionsKeepClearOfThePlatesEnds) {
   }
 }
 
+// "1000" once ran up to the rate button's end: the four rates share one
+// size at which every caption keeps room on both sides of its box.
+TEST(PerformancePage, RateCaptionsShareOneSizeAndKeepClearOfTheEnds) {
+  PerfFixture f;
+  const int px = f.page->rate_button(0)->caption_font().pixelSize();
+  for (int j = 0; j < 4; ++j) {
+    const CBitmapBtn* b = f.page->rate_button(j);
+    SCOPED_TRACE(b->text().toStdString());
+    EXPECT_EQ(b->caption_font().pixelSize(), px);
+    const int inside = b->width() - b->caption_margins().left() - b->caption_margins().right();
+    EXPECT_LE(QFontMetrics(b->caption_font()).horizontalAdvance(b->text()) + 10, inside);
+    EXPECT_GE(b->caption_margins().right(), 7);
+  }
+}
+
 TEST(PerformancePage, NoCurrentProfileChangesNothing) {
   PerfFixture f;
   f.host.working().CurrentProfile = -1;

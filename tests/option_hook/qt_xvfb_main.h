@@ -12,6 +12,7 @@
 
 #include <QApplication>
 
+#include "tests/desktop/leak_check_now.h"
 #include "tests/desktop/xvfb_server.h"
 
 // Sanitizer builds: libraries that Qt's X11 platform loads keep buffers until
@@ -36,7 +37,9 @@ inline int run_on_xvfb(int argc, char** argv, const char*& display) {
   unsetenv("WAYLAND_DISPLAY");
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  return RUN_ALL_TESTS();
+  const int code = RUN_ALL_TESTS();
+  desktop_test::leak_check_now();
+  return code;
 }
 
 }  // namespace hook_test

@@ -303,5 +303,32 @@ TEST(LightPage, NoCurrentProfileChangesNothing) {
   EXPECT_TRUE(page.take_log().empty());
 }
 
+// Apply can come before the picker's posted report: it takes the reports
+// still waiting first, in their order, and the posted tasks then do nothing.
+TEST(LightPage, ReportsStillWaitingAreDeliveredOnDemandAndOnlyOnce) {
+  LightPage page;
+  page.profile().LightType = 1;
+  page.model.on_palette(14);  // blue: a real report waits
+  ASSERT_EQ(page.queue.size(), 1u);
+  page.model.deliver_pending_reports();
+  EXPECT_EQ(page.profile().LightColor, static_cast<int32_t>(make_rgb(0, 0, 255)));
+  page.profile().LightColor = 0x00445566;  // changed after: the late task must not undo it
+  page.deliver();
+  EXPECT_EQ(page.profile().LightColor, 0x00445566);
+
+  // An echo of the typed free colour, delivered early, still leaves it alone.
+  page.profile().LightType = 0;
+  page.model.on_number_changed(kLightGreenField, 0x40);
+  const int32_t typed = page.profile().LightColor;
+  ASSERT_EQ(page.queue.size(), 1u);
+  page.model.deliver_pending_reports();
+  EXPECT_EQ(page.profile().LightColor, typed);
+  page.deliver();
+  EXPECT_EQ(page.profile().LightColor, typed);
+  // Nothing waiting: nothing changes.
+  page.model.deliver_pending_reports();
+  EXPECT_EQ(page.profile().LightColor, typed);
+}
+
 }  // namespace
 }  // namespace mt

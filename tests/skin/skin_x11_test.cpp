@@ -14,6 +14,7 @@
 
 #include "option/skin/skinned_window.h"
 #include "option/skin/window_drag.h"
+#include "leak_check_now.h"
 #include "xvfb_server.h"
 // Xlib last: its macros (Status, Bool, None) break the Qt headers.
 // clang-format off
@@ -124,9 +125,9 @@ TEST_F(SkinX11, DraggingTheSurfaceMovesTheWindow) {
 
 }  // namespace
 
-// The xcb platform loads the session bus library, which keeps one allocation
-// until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// The xcb platform loads the session bus library and fontconfig, which keep
+// allocations until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
   {
     QApplication app(argc, argv);
     code = RUN_ALL_TESTS();
+    desktop_test::leak_check_now();
   }
   return code;
 }

@@ -616,6 +616,37 @@ TEST(Art, EveryStateShowsOnItsControlsAndNowhereElse) {
   }
 }
 
+// A lit toggle's bar stays in the band at the toggle's bottom that the
+// windows keep clear of captions: a bar higher up would cross the letters
+// ("Shift", "Повтор", "паузы").
+TEST(Art, LitToggleBarsStayInTheBandCaptionsKeepClear) {
+  const std::vector<std::pair<std::string, std::vector<int>>> toggles = {
+      {"skin_shortcut.ini", range(5, 9)},
+      {"skin_light.ini", range(1, 8)},
+      {"skin_macro_manager.ini", {8, 9}},
+  };
+  for (const auto& [ini, keys] : toggles) {
+    SCOPED_TRACE(ini);
+    const WindowFiles& w = files_of(ini);
+    const QImage down = state_pictures(w).down;
+    const auto places = placements(w);
+    for (int key : keys) {
+      const QRect r = places.at(key);
+      const int band_top = r.top() + r.height() - mt::layout::kToggleBarRise;
+      int lit = 0, above = 0;
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QRgb p = down.pixel(x, y);
+          if (qRed(p) < 170 || qGreen(p) > 90 || qBlue(p) > 90) continue;
+          ++lit;
+          if (y < band_top) ++above;
+        }
+      EXPECT_GT(lit, 10) << "key " << key << ": no lit bar";
+      EXPECT_EQ(above, 0) << "key " << key << ": bar pixels above the band";
+    }
+  }
+}
+
 TEST(Art, MessageDialogsWithoutTheSecondConfirmShowNoButtonThere) {
   // The restore dialog's fourth button has no body in the normal picture, so
   // the message dialogs that share the picture show an even footer there.

@@ -19,6 +19,10 @@ done
 mkdir -p "$out"
 rm -f "$out"/*.png
 display=":$(head -n1 "$tmp/display")"
+# Sanitizer builds: libxkbcommon-x11 copies names out of X replies that are
+# not NUL-terminated, which strict string checks take for an overflow (not
+# ours); D-Bus's buffers are the tool's own leak suppression.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$prog" "$dist" "$out" "$@"
 if [ $# -eq 0 ]; then
   DISPLAY=$display QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "$prog" "$dist" "$out" main_window_2x

@@ -65,6 +65,11 @@ class Context {
   int failures_ = 0;
 };
 
+// Every language the suite ships, in LanguageID order: scenes with text
+// loop over these, so each window is shot in each of them.
+inline constexpr int kLanguages[] = {mt::kLanguageEnglish, mt::kLanguageChinese, mt::kLanguageRussian,
+                                     mt::kLanguageItalian, mt::kLanguageSpanish};
+
 using SceneFunction = void (*)(Context&);
 
 // Registers a scene at start-up; scenes run in name order.

@@ -20,6 +20,17 @@
 #include "tools/screenshots/screenshot_scene.h"
 #include "platform/qt/widgets/dark_look.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MT_SHOTS_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MT_SHOTS_LEAK_CHECK 1
+#endif
+#endif
+#ifdef MT_SHOTS_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace shots {
 
 std::vector<Scene>& scenes() {
@@ -115,9 +126,9 @@ class Backdrop : public QWidget {
 }  // namespace
 
 // Sanitizer builds: the desktop's D-Bus library (loaded by Qt's X11 platform,
-// here for the file dialog) keeps a buffer until the process ends; that is
-// not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// here for the file dialog) and fontconfig keep buffers until the process
+// ends; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -144,5 +155,15 @@ int main(int argc, char** argv) {
     s.function(ctx);
   }
   std::printf("%zu screenshots\n", ctx.written().size());
+#ifdef MT_SHOTS_LEAK_CHECK
+  // Sanitizer builds: the leak check runs here, while the toolkit's threads
+  // (the X event reader, D-Bus's) are still running, instead of at exit,
+  // where they are ending: the checker then stopped every thread in the
+  // middle of ending and now and then crashed itself ("Tracer caught
+  // signal 11"), failing the run without any leak. The check at exit is
+  // skipped once this one has run.
+  std::fflush(stdout);
+  __lsan_do_leak_check();
+#endif
   return ctx.failures() == 0 && !ctx.written().empty() ? 0 : 1;
 }

@@ -1,5 +1,5 @@
-// The button page and its dialogs: the page with a mix of functions (English
-// and Russian, and with the pointer over a slot), a slot menu with its popups
+// The button page and its dialogs, each in every language: the page with a
+// mix of functions (and in English with the pointer over a slot), a slot menu with its popups
 // open, the macro manager with a macro that does not fit the mouse's block
 // (and with its event menu open), both key-capture dialogs (also with the
 // note shown when another program holds the keyboard) and the program chooser.
@@ -153,7 +153,7 @@ QRect with_popups(QWidget& window, std::initializer_list<QWidget*> popups) {
 }  // namespace
 
 MT_SCREENSHOT_SCENE(button_page) {
-  for (int lang : {kLanguageEnglish, kLanguageRussian}) {
+  for (int lang : shots::kLanguages) {
     const std::string tag = "_" + shots::Context::language_tag(lang);
     ButtonSceneHost host(ctx, lang);
     PageFrame frame(host);
@@ -187,7 +187,7 @@ MT_SCREENSHOT_SCENE(button_page) {
 }
 
 MT_SCREENSHOT_SCENE(macro_manager) {
-  for (int lang : {kLanguageEnglish, kLanguageRussian}) {
+  for (int lang : shots::kLanguages) {
     const std::string tag = "_" + shots::Context::language_tag(lang);
     ButtonSceneHost host(ctx, lang);
     ButtonRecord slot{};
@@ -199,7 +199,6 @@ MT_SCREENSHOT_SCENE(macro_manager) {
     manager.event_list()->select_row(picked);
     emit manager.event_list()->selection_changed(picked, kEventListId);
     ctx.shoot("macro_manager" + tag, manager);
-    if (lang != kLanguageEnglish) continue;
 
     manager.set_menu_tracker([&](CExMenu& menu, const QPoint&) {
       const QRect row = manager.event_list()->visualItemRect(manager.event_list()->item(picked));
@@ -223,7 +222,7 @@ MT_SCREENSHOT_SCENE(macro_manager) {
   // Recording while another program holds the keyboard.
   KeyboardHeldElsewhere other;
   if (!other.held()) return;
-  for (int lang : {kLanguageEnglish, kLanguageRussian}) {
+  for (int lang : shots::kLanguages) {
     ButtonSceneHost host(ctx, lang);
     CMacroManager manager(nullptr, host, ButtonRecord{});
     manager.move(40, 40);
@@ -237,7 +236,7 @@ MT_SCREENSHOT_SCENE(macro_manager) {
 }
 
 MT_SCREENSHOT_SCENE(key_dialogs) {
-  for (int lang : {kLanguageEnglish, kLanguageRussian}) {
+  for (int lang : shots::kLanguages) {
     const std::string tag = "_" + shots::Context::language_tag(lang);
     const LanguageModule& texts = ctx.language(lang);
     {
@@ -261,7 +260,7 @@ MT_SCREENSHOT_SCENE(key_dialogs) {
   // still receive keys.
   KeyboardHeldElsewhere other;
   if (!other.held()) return;
-  for (int lang : {kLanguageEnglish, kLanguageRussian}) {
+  for (int lang : shots::kLanguages) {
     const std::string tag = "_" + shots::Context::language_tag(lang);
     {
       CShortCutDlg d(nullptr, ctx.skin(), ctx.language(lang), 4, ModifierFlags{});
@@ -275,7 +274,7 @@ MT_SCREENSHOT_SCENE(key_dialogs) {
 }
 
 MT_SCREENSHOT_SCENE(program_chooser) {
-  for (int lang : {kLanguageEnglish, kLanguageRussian}) {
+  for (int lang : shots::kLanguages) {
     const std::string tag = "_" + shots::Context::language_tag(lang);
     shots::SceneHost host(ctx, lang);  // a browse chooses nothing
     CDlgProgSel d(nullptr, ctx.skin(), ctx.language(lang), host.files(), u"/usr/games/supertuxkart");

@@ -1,5 +1,5 @@
-// The main window: each of its five tabs (the profile panel and the home
-// panel among them), the language menu open, the window in Russian, a tab
+// The main window in every language: each of its five tabs (the profile
+// panel and the home panel among them), the language menu open; a tab
 // and the Apply button under the pointer, the window waiting for Monitor,
 // and the window on a double-density screen (only when the tool runs with
 // QT_SCALE_FACTOR=2, as run-screenshots.sh does in its second pass).
@@ -90,12 +90,10 @@ MT_SCREENSHOT_SCENE(main_window) {
   SceneFolders folders;
   ScriptedDialogRunner dialogs;
   ScriptedFileChooser files;
-  for (int lang : {kLanguageEnglish, kLanguageRussian}) {
+  for (int lang : shots::kLanguages) {
     const std::string tag = shots::Context::language_tag(lang);
     auto dlg = make_window(ctx, folders, lang, dialogs, files);
     for (int tab = 0; tab < kPageCount; ++tab) {
-      // Russian: the tabs whose pages this window draws itself.
-      if (lang == kLanguageRussian && tab != 1 && tab != 3) continue;
       dlg->press(kMainTabPerformance + tab);
       ctx.shoot("main_" + std::string(kTabNames[tab]) + "_" + tag, *dlg);
     }
@@ -116,18 +114,18 @@ MT_SCREENSHOT_SCENE(main_window) {
 
   // An Apply waiting for Monitor (the stand-in never answers): OK and Apply
   // disabled until its answer.
-  {
-    auto dlg = make_window(ctx, folders, kLanguageEnglish, dialogs, files);
+  for (int lang : shots::kLanguages) {
+    auto dlg = make_window(ctx, folders, lang, dialogs, files);
     dlg->move(40, 40);
     dlg->show();
     shots::Context::settle(150);
     dlg->apply(0);
-    ctx.shoot("main_apply_waiting_en", *dlg);
+    ctx.shoot("main_apply_waiting_" + shots::Context::language_tag(lang), *dlg);
   }
 
   // The language menu in every language, open at its button (drawn pressed
   // meanwhile); then an export confirmed in the status line.
-  for (int lang : {kLanguageEnglish, kLanguageChinese, kLanguageRussian, kLanguageItalian, kLanguageSpanish}) {
+  for (int lang : shots::kLanguages) {
     const std::string tag = shots::Context::language_tag(lang);
     auto dlg = make_window(ctx, folders, lang, dialogs, files);
     dlg->move(40, 40);
@@ -149,22 +147,22 @@ MT_SCREENSHOT_SCENE(main_window) {
   }
 }
 
-// The window while the mouse cannot be reached: Monitor runs without the
-// mouse (every language: the status line's sentence is the longest text of
-// the top bar), and Monitor is not running.
+// The window while the mouse cannot be reached, in every language (the
+// status line's sentence is the longest text of the top bar): Monitor runs
+// without the mouse, and Monitor is not running.
 MT_SCREENSHOT_SCENE(main_window_link) {
   if (qApp->devicePixelRatio() >= 1.5) return;
   ScriptedDialogRunner dialogs;
   ScriptedFileChooser files;
   {
     SceneFolders folders(/*with_monitor=*/true, /*device=*/0);
-    for (int lang : {kLanguageEnglish, kLanguageChinese, kLanguageRussian, kLanguageItalian, kLanguageSpanish}) {
+    for (int lang : shots::kLanguages) {
       auto dlg = make_window(ctx, folders, lang, dialogs, files);
       ctx.shoot("main_no_mouse_" + shots::Context::language_tag(lang), *dlg);
     }
   }
   SceneFolders folders(/*with_monitor=*/false);
-  for (int lang : {kLanguageEnglish, kLanguageRussian}) {
+  for (int lang : shots::kLanguages) {
     auto dlg = make_window(ctx, folders, lang, dialogs, files);
     ctx.shoot("main_no_monitor_" + shots::Context::language_tag(lang), *dlg);
   }

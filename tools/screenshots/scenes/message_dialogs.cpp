@@ -1,4 +1,4 @@
-// The warning and confirmation dialogs, in English and Russian (with the
+// The warning and confirmation dialogs, in every language (with the
 // home panel's message when the guide cannot be opened, the longest of our
 // own messages), and one with the pointer over its confirm button.
 #include "option/home_dlg.h"
@@ -7,7 +7,7 @@
 #include "tools/screenshots/screenshot_scene.h"
 
 MT_SCREENSHOT_SCENE(message_dialogs) {
-  for (int lang : {mt::kLanguageEnglish, mt::kLanguageRussian}) {
+  for (int lang : shots::kLanguages) {
     const std::string tag = "_" + shots::Context::language_tag(lang);
     const mt::LanguageModule& texts = ctx.language(lang);
     {

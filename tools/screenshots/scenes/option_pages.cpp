@@ -1,5 +1,5 @@
 // The performance page at two CPI levels and the lighting page with a palette
-// colour and with a free colour, in English and Russian, each shown alone as
+// colour and with a free colour, in every language, each shown alone as
 // it sits in the main window's page area.
 #include "common/settings_record.h"
 #include "option/lighting_page.h"
@@ -12,7 +12,7 @@ using namespace mt;
 using shots::SceneHost;
 
 MT_SCREENSHOT_SCENE(option_pages) {
-  for (int lang : {kLanguageEnglish, kLanguageRussian}) {
+  for (int lang : shots::kLanguages) {
     const std::string tag = "_" + shots::Context::language_tag(lang);
     {
       // The factory profile: level 3 in use at 2000 CPI, linked axes.

@@ -18,13 +18,13 @@ MT_SCREENSHOT_SCENE(toolkit_windows) {
     platform::fit_file_dialog(d);
     ctx.shoot("file_dialog_export", d);
   }
-  {
-    const mt::LanguageModule& en = ctx.language(0);
+  for (int lang : shots::kLanguages) {
+    const mt::LanguageModule& texts = ctx.language(lang);
     QMenu menu;
-    QAction* open = menu.addAction(QString::fromStdU16String(en.text(1002)));
+    QAction* open = menu.addAction(QString::fromStdU16String(texts.text(1002)));
     menu.setDefaultAction(open);
     menu.addSeparator();
-    menu.addAction(QString::fromStdU16String(en.text(1003)));
-    ctx.shoot("tray_menu", menu);
+    menu.addAction(QString::fromStdU16String(texts.text(1003)));
+    ctx.shoot("tray_menu_" + shots::Context::language_tag(lang), menu);
   }
 }
