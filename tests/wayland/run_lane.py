@@ -17,7 +17,9 @@ import pwd
 import shutil
 import subprocess
 import sys
+import signal
 import tempfile
+import time
 
 SKIP = 77
 USER = "mt-wayland"
@@ -57,6 +59,37 @@ def chown_tree(root, uid, gid):
             os.lchown(os.path.join(base, name), uid, gid)
 
 
+def user_processes(uid):
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.stat("/proc/" + entry).st_uid == uid:
+                    pids.append(int(entry))
+            except OSError:
+                pass  # ended meanwhile
+    return pids
+
+
+def end_user_processes(uid, ours, timeout=15.0):
+    """What the session started ends with the session bus (XWayland, swaybar,
+    the bus's services) a moment after it. When the user is ours, whatever
+    is left then is ended by its pid, so the scratch folder and the user can
+    go; a user made before may be running another lane."""
+    deadline = time.monotonic() + timeout
+    while user_processes(uid) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    if not ours:
+        return
+    for pid in user_processes(uid):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    while user_processes(uid) and time.monotonic() < deadline + 5:
+        time.sleep(0.05)
+
+
 def lane_command(python):
     return ["dbus-run-session", "--", python, "test_sway_lane.py"]
 
@@ -85,9 +118,12 @@ def run_as_root(dist):
             lane_command(user_python())
         return subprocess.run(cmd, cwd=tests, env=env).returncode
     finally:
+        end_user_processes(pw.pw_uid, made)
         shutil.rmtree(scratch, ignore_errors=True)
         if made:
-            subprocess.run(["userdel", USER], capture_output=True)
+            out = subprocess.run(["userdel", USER], capture_output=True, text=True)
+            if out.returncode != 0:
+                print("run_lane: the test user %s stays: %s" % (USER, out.stderr.strip()), flush=True)
 
 
 def main():
