@@ -101,6 +101,7 @@ class SwayLaneTest(unittest.TestCase):
         s.env["WINEPREFIX"] = os.path.join(s.root, "wine")
         s.env["WINEDEBUG"] = "-all"
         s.env["WINEDLLOVERRIDES"] = "mscoree,mshtml="  # no Mono or Gecko installer dialogs
+        s.env["TMPDIR"] = s.root  # wine's server folder goes with the sandbox
         try:
             cls.session = Session(s)
         except BaseException:
