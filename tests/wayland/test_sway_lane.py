@@ -1,7 +1,8 @@
 """Monitor in a headless sway session with the virtual mouse: the window in
 front switches the profile for a native Wayland window (foot), an XWayland
-window (xterm) and a Windows program under Wine (notepad), and the tray icon
-registers with swaybar's StatusNotifierWatcher.
+window (xterm) and a Windows program under Wine (notepad), and again as the
+focus moves between open windows; the tray icon registers with swaybar's
+StatusNotifierWatcher.
 
 One sway session and one Monitor serve the whole class; every window is bound
 to a profile of its own, so each test waits for its own profile. Run by
@@ -28,6 +29,8 @@ BINDINGS = {
     3: "C:\\windows\\system32\\NOTEPAD.EXE",  # a Windows program, by its Windows path
 }
 START_PROFILE = 0
+FOOT = ["foot", "--app-id=" + FOOT_APP_ID, "sleep", "300"]
+XTERM = ["xterm", "-class", "MtLaneXterm", "-e", "sleep", "300"]
 
 
 class SwayUnavailable(unittest.SkipTest):
@@ -128,6 +131,17 @@ class SwayLaneTest(unittest.TestCase):
         if reports:
             raise AssertionError("sanitizer report from Monitor:\n" + "\n".join(reports))
 
+    def setUp(self):
+        # Every test starts from the first profile with no window open, as a
+        # user would set it (the bus), so each one sees its own switch. The
+        # windows of the test before are gone from the compositor first.
+        h.wait_until(lambda: self.focused() is None, 10, "no window in front")
+        if self.current_profile() != START_PROFILE:
+            told = self.gdbus("com.draveo.MorvathT60R", "/com/draveo/MorvathT60R",
+                              "com.draveo.MorvathT60R.Device.SetCurrentProfile", str(START_PROFILE + 1))
+            self.assertIsNotNone(told, "SetCurrentProfile failed")
+            h.wait_until(lambda: self.current_profile() == START_PROFILE, 10, "the first profile again")
+
     # --- helpers -------------------------------------------------------------
 
     def current_profile(self):
@@ -185,13 +199,26 @@ class SwayLaneTest(unittest.TestCase):
 
     def test_native_wayland_window_switches_by_its_app_id(self):
         before = self.selects_sent()
-        self.open_window(["foot", "--app-id=" + FOOT_APP_ID, "sleep", "300"])
+        self.open_window(FOOT)
         self.wait_profile(1, "foot (app id %s)" % FOOT_APP_ID, before)
 
     def test_xwayland_window_switches_by_its_program(self):
         before = self.selects_sent()
-        self.open_window(["xterm", "-class", "MtLaneXterm", "-e", "sleep", "300"])
+        self.open_window(XTERM)
         self.wait_profile(2, "xterm under XWayland", before)
+
+    def test_focus_moving_between_open_windows_switches(self):
+        # Not only a new window: the compositor activating another open one.
+        self.open_window(XTERM)
+        h.wait_until(lambda: self.current_profile() == 2, 30, "profile 3 for xterm")
+        before = self.selects_sent()
+        self.open_window(FOOT)
+        self.wait_profile(1, "foot opened after xterm", before)
+        for index, criteria, what in ((2, "[class=MtLaneXterm]", "xterm"), (1, "[app_id=%s]" % FOOT_APP_ID, "foot")):
+            before = self.selects_sent()
+            out = self.session.swaymsg(criteria, "focus")
+            self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+            self.wait_profile(index, what + " focused again", before)
 
     def test_wine_program_switches_by_its_windows_path(self):
         if shutil.which("wine") is None:
