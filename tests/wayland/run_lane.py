@@ -94,6 +94,20 @@ def lane_command(python):
     return ["dbus-run-session", "--", python, "test_sway_lane.py"]
 
 
+# What the lane runs from the program folder.
+LANE_FILES = ("Monitor", "hiddriver-sim.so", "Lang", "tools/virtual-mouse")
+
+
+def copy_program_folder(dist, to):
+    os.makedirs(os.path.join(to, "tools"))
+    for name in LANE_FILES:
+        src = os.path.join(dist, name)
+        if os.path.isdir(src):
+            shutil.copytree(src, os.path.join(to, name))
+        elif os.path.exists(src):
+            shutil.copy2(src, os.path.join(to, name))
+
+
 def run_as_root(dist):
     if shutil.which("useradd") is None or shutil.which("setpriv") is None:
         return skip("as root it needs useradd and setpriv to run sway as a test user")
@@ -103,7 +117,7 @@ def run_as_root(dist):
     scratch = tempfile.mkdtemp(prefix="mt-wayland-")
     try:
         os.chmod(scratch, 0o700)
-        shutil.copytree(dist, os.path.join(scratch, "dist"), symlinks=True)
+        copy_program_folder(dist, os.path.join(scratch, "dist"))
         tests = os.path.join(scratch, "tests")
         os.mkdir(tests)
         for src in (os.path.join(HERE, "test_sway_lane.py"), os.path.join(COMPONENT, "harness.py")):
