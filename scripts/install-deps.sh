@@ -16,6 +16,7 @@ packages=(
   qemu-system-x86 busybox-static udev
   dbus libglib2.0-bin systemd go-md2man bash-completion
   libwayland-dev
+  nodejs
 )
 missing=()
 for p in "${packages[@]}"; do
