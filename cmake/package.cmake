@@ -106,6 +106,14 @@ endif()
 # --- Desktop integration ------------------------------------------------------------
 install(FILES ${CMAKE_SOURCE_DIR}/hiddriver/70-morvath-t60r.rules DESTINATION usr/lib/udev/rules.d)
 if(TARGET Monitor)
+  # What KDE Plasma and GNOME run to tell Monitor the window in front: the
+  # KWin script (Monitor loads its built-in copy; this one is for reading)
+  # and the GNOME Shell extensions, one per extension format.
+  install(FILES ${mt_pkg_src}/kwin/morvath-t60r-focus.js DESTINATION usr/share/${MT_PACKAGE_NAME}/kwin)
+  install(DIRECTORY ${mt_pkg_src}/gnome-shell/modules/
+          DESTINATION usr/share/gnome-shell/extensions/morvath-t60r-focus@draveo.com)
+  install(DIRECTORY ${mt_pkg_src}/gnome-shell/legacy/
+          DESTINATION usr/share/gnome-shell/extensions/morvath-t60r-focus-legacy@draveo.com)
   install(FILES ${mt_pkg_out}/${MT_PACKAGE_NAME}-monitor.desktop DESTINATION etc/xdg/autostart)
   mt_package_launcher(${MT_LAUNCHER_MONITOR} Monitor)
 endif()

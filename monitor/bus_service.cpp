@@ -35,6 +35,14 @@ QStringList string_list(const std::vector<std::u16string>& texts) {
   return out;
 }
 
+using StringMap = QMap<QString, QString>;
+
+StringMap support_map(const DesktopSupport& support) {
+  StringMap map;
+  for (const auto& [capability, backend] : support) map.insert(q(capability), q(backend));
+  return map;
+}
+
 // The properties as the bus carries them, by name.
 QVariantMap property_map(const DeviceProperties& p) {
   return {
@@ -45,6 +53,7 @@ QVariantMap property_map(const DeviceProperties& p) {
       {"CpiLevel", QVariant::fromValue<uint>(p.cpi_level)},
       {"ReportRate", QVariant::fromValue<uint>(p.report_rate)},
       {"FirmwareVersion", QVariant::fromValue<uint>(p.firmware_version)},
+      {"DesktopSupport", QVariant::fromValue(support_map(p.desktop_support))},
   };
 }
 
@@ -199,6 +208,14 @@ constexpr char kStandardInterfaces[] = R"xml(  <interface name="org.freedesktop.
   </interface>
 )xml";
 
+// A pid as any number type; 0 for one that is not a whole number in 1..2^31-1.
+uint32_t bus_pid(const QVariant& v) {
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  if (!ok || !(d >= 1 && d <= 0x7FFFFFFF) || d != static_cast<double>(static_cast<long long>(d))) return 0;
+  return static_cast<uint32_t>(d);
+}
+
 // The whole description: the shipped file with the standard interfaces.
 QString full_description() {
   QString xml = QString::fromUtf8(kBusIntrospectionXml);
@@ -221,6 +238,7 @@ std::string session_bus_address() {
 
 CDeviceBusService::CDeviceBusService(DeviceBusHost& host) : host_(host) {
   qDBusRegisterMetaType<QList<QByteArray>>();
+  qDBusRegisterMetaType<StringMap>();
 }
 
 CDeviceBusService::~CDeviceBusService() {
@@ -394,13 +412,17 @@ void CDeviceBusService::handle_focus(const QDBusMessage& message) {
     reply_error(message, "org.freedesktop.DBus.Error.UnknownMethod", "no method " + message.member());
     return;
   }
-  if (message.signature() != "sus") {
+  // Desktop scripts cannot always pick the pid's type: KWin's script hands
+  // over a JavaScript number, which the bus carries as an int or a double.
+  // Any number is taken; one that names no process is "not known" (0).
+  const QString signature = message.signature();
+  if (signature.size() != 3 || signature[0] != 's' || signature[2] != 's' || !QString("uiyqnxtd").contains(signature[1])) {
     reply_error(message, BusResult::fail(BusError::invalid_argument,
-                                         "WindowActivated takes (sus), not (" + message.signature().toStdString() + ")"));
+                                         "WindowActivated takes (sus), not (" + signature.toStdString() + ")"));
     return;
   }
   const QList<QVariant> args = message.arguments();
-  host_.window_activated({to_u16string(args[0].toString()), args[1].toUInt(), to_u16string(args[2].toString())});
+  host_.window_activated({to_u16string(args[0].toString()), bus_pid(args[1]), to_u16string(args[2].toString())});
   reply(message, {});
   refresh();
 }

@@ -14,6 +14,7 @@
 
 #include "common/profile_values.h"
 #include "common/settings_record.h"
+#include "monitor/desktop_support.h"
 
 namespace mt {
 
@@ -57,6 +58,7 @@ struct DeviceProperties {
   uint32_t cpi_level = 0;        // 1..5 of the current profile, 0 when none
   uint32_t report_rate = 0;      // Hz of the current profile, 0 when none
   uint32_t firmware_version = 0;  // config.ini's FWVersion (100 = "1.00")
+  DesktopSupport desktop_support;  // which backend serves each desktop capability
   bool operator==(const DeviceProperties&) const = default;
 };
 

@@ -14,7 +14,10 @@
 #include "common/product.h"
 #include "common/settings_folder.h"
 #include "common/settings_files.h"
+#include "monitor/desktop_support.h"
+#include "monitor/tray_icon.h"
 #include "platform/foreground_window.h"
+#include "platform/pointer_system.h"
 #include "platform/runtime_dir.h"
 #include "platform/text.h"
 #include "platform/window_bus.h"
@@ -22,6 +25,16 @@
 
 #if defined(MT_HAVE_PLATFORM_WAYLAND)
 #include "platform/wayland/wlr_foreground.h"
+#endif
+#if defined(MT_HAVE_PLATFORM_KDE)
+#include "platform/kde/kwin_pointer.h"
+#include "platform/kde/kwin_script.h"
+#endif
+#if defined(MT_HAVE_PLATFORM_GNOME)
+#include "platform/gnome/gnome_extension.h"
+#endif
+#if defined(MT_HAVE_PLATFORM_SWAY)
+#include "platform/sway/sway_pointer.h"
 #endif
 #if defined(MT_HAVE_PLATFORM_X11)
 #include "platform/x11/x11_foreground.h"
@@ -76,18 +89,54 @@ struct CMonitorApp::Desktop {
 #endif
   std::unique_ptr<platform::ForegroundWindowSource> foreground;
   std::unique_ptr<QSocketNotifier> foreground_events;
+  platform::SessionHints session = platform::session_hints_from_environment();
+  platform::ForegroundBackend foreground_wanted = platform::ForegroundBackend::none;
+  platform::PointerBackend pointer_backend = platform::PointerBackend::none;
+  DesktopSupport support;
+#if defined(MT_HAVE_PLATFORM_KDE)
+  std::unique_ptr<platform::KWinFocusScript> kwin_script;
+#endif
+#if defined(MT_HAVE_PLATFORM_GNOME)
+  platform::GnomeExtensionState gnome_extension = platform::GnomeExtensionState::no_shell;
+#endif
 
   Desktop() {
     media = std::make_unique<CMediaActions>(players, player_windows, launcher, wait_ms);
 #if defined(MT_HAVE_PLATFORM_X11)
     if (has_x_display()) {
-      auto x_pointer = std::make_unique<platform::X11PointerSystem>();
-      if (x_pointer->connected()) pointer = std::move(x_pointer);
       window_tree = std::make_unique<platform::X11WindowTree>();
       if (!window_tree->connected()) window_tree.reset();
     }
 #endif
-    open_foreground_source(platform::session_hints_from_environment());
+    open_pointer_system(platform::choose_pointer_backend(session));
+    open_foreground_source(session);
+    update_support();
+  }
+
+  // The pointer settings go to this session's own desktop only.
+  void open_pointer_system(platform::PointerBackend b) {
+    using platform::PointerBackend;
+#if defined(MT_HAVE_PLATFORM_X11)
+    if (b == PointerBackend::x11 || b == PointerBackend::x11_gnome) {
+      auto x = std::make_unique<platform::X11PointerSystem>(
+          nullptr, b == PointerBackend::x11_gnome ? std::make_unique<platform::GSettingsCommand>() : nullptr);
+      if (x->connected()) pointer = std::move(x);
+    }
+    if (b == PointerBackend::gnome)
+      pointer = std::make_unique<platform::GnomePointerSystem>(std::make_unique<platform::GSettingsCommand>());
+#endif
+#if defined(MT_HAVE_PLATFORM_KDE)
+    if (b == PointerBackend::kwin)
+      pointer = std::make_unique<platform::KWinPointerSystem>(platform::session_bus_kwin_input_devices(),
+                                                              MOUSE_VENDOR_ID, MOUSE_PRODUCT_ID, "Morvath T60R");
+#endif
+#if defined(MT_HAVE_PLATFORM_SWAY)
+    if (b == PointerBackend::sway)
+      pointer = std::make_unique<platform::SwayPointerSystem>(platform::installed_swaymsg(), MOUSE_VENDOR_ID,
+                                                              MOUSE_PRODUCT_ID);
+#endif
+    pointer_backend = pointer ? b : PointerBackend::none;
+    std::fprintf(stderr, "monitor: pointer settings to %s\n", platform::pointer_backend_name(pointer_backend));
     if (!pointer) pointer = std::make_unique<NoPointerSystem>();
   }
 
@@ -98,6 +147,7 @@ struct CMonitorApp::Desktop {
   void open_foreground_source(const platform::SessionHints& session) {
     using platform::ForegroundBackend;
     ForegroundBackend chosen = platform::choose_foreground_backend(session);
+    foreground_wanted = chosen;
     for (ForegroundBackend b = chosen; b != ForegroundBackend::none && !foreground;
          b = platform::fallback_foreground_backend(session, b))
       open_foreground_backend(b, session);
@@ -142,6 +192,59 @@ struct CMonitorApp::Desktop {
     (void)session;
   }
 
+  // The desktops that report the window in front themselves are told to,
+  // once Monitor's bus service is there to take the reports.
+  void start_reporters() {
+#if defined(MT_HAVE_PLATFORM_KDE)
+    if (foreground_wanted == platform::ForegroundBackend::kwin) {
+      kwin_script = std::make_unique<platform::KWinFocusScript>(platform::session_bus_kwin_scripting());
+      const std::string folder = platform::ensure_runtime_dir();
+      platform::KWinScriptStatus st = kwin_script->start(platform::write_kwin_focus_script(folder));
+      if (st == platform::KWinScriptStatus::running)
+        std::fprintf(stderr, "monitor: KWin's focus script is running\n");
+      else
+        std::fprintf(stderr, "monitor: KWin's focus script: %s; only XWayland's windows switch profiles\n",
+                     platform::kwin_script_status_text(st));
+    }
+#endif
+#if defined(MT_HAVE_PLATFORM_GNOME)
+    if (foreground_wanted == platform::ForegroundBackend::gnome) {
+      gnome_extension = platform::query_gnome_focus_extension();
+      const std::string problem = platform::gnome_extension_problem(gnome_extension);
+      if (problem.empty())
+        std::fprintf(stderr, "monitor: GNOME Shell's extension reports the window in front\n");
+      else
+        std::fprintf(stderr, "monitor: %s\n", problem.c_str());
+    }
+#endif
+  }
+
+  // What serves each capability now, for the bus and the status command.
+  void update_support() {
+    DesktopFacts f;
+    f.session = session;
+    f.foreground_wanted = foreground_wanted;
+    f.foreground_serving = foreground ? foreground->backend_name() : "none";
+#if defined(MT_HAVE_PLATFORM_KDE)
+    f.kwin_script_running = kwin_script && kwin_script->running();
+#endif
+#if defined(MT_HAVE_PLATFORM_GNOME)
+    f.gnome_extension_enabled = gnome_extension == platform::GnomeExtensionState::enabled;
+#endif
+    f.pointer = pointer_backend;
+#if defined(MT_HAVE_PLATFORM_X11)
+    f.x11_windows = window_tree != nullptr;
+#endif
+    f.tray = TrayIcon::available();
+    support = desktop_support(f);
+  }
+
+  void stop_reporters() {
+#if defined(MT_HAVE_PLATFORM_KDE)
+    if (kwin_script) kwin_script->stop();
+#endif
+  }
+
   CMonitorWnd::Services services() {
     CMonitorWnd::Services s;
     s.device = &device;
@@ -155,6 +258,7 @@ struct CMonitorApp::Desktop {
     s.window_tree = window_tree.get();
 #endif
     s.foreground = foreground.get();
+    s.desktop_support = &support;
     return s;
   }
 };
@@ -230,6 +334,9 @@ bool CMonitorApp::init_instance(int argc, const char* const* argv, const Hooks& 
   }
   // The main window going ends the program.
   wnd_->on_destroyed = [] { QCoreApplication::quit(); };
+  desktop_->start_reporters();
+  desktop_->update_support();
+  wnd_->desktop_support_changed();
   return true;
 }
 
@@ -245,6 +352,7 @@ int CMonitorApp::exit_instance() {
     g_signal_pipe[0] = g_signal_pipe[1] = -1;
   }
   if (wnd_) wnd_->on_destroyed = nullptr;
+  if (desktop_) desktop_->stop_reporters();
   wnd_.reset();
   desktop_.reset();
   instance_mutex_.close();

@@ -84,6 +84,7 @@ class CMonitorWnd::BusCalls final : public DeviceBusHost {
     DeviceProperties p;
     const bool connected = wnd_.state_.load() == kStateConnected;
     wnd_.record_->read([&](const SettingsRecord& r) { p = device_properties(r, connected, wnd_.firmware_version_); });
+    if (wnd_.services_.desktop_support) p.desktop_support = *wnd_.services_.desktop_support;
     return p;
   }
   void copy_profile(int index, ProfileRecord& out) override {
@@ -300,6 +301,10 @@ void CMonitorWnd::destroy() {
   window_.close();
   log_line("ended");
   if (on_destroyed) on_destroyed();
+}
+
+void CMonitorWnd::desktop_support_changed() {
+  if (bus_) bus_->refresh();
 }
 
 std::intptr_t CMonitorWnd::window_proc(const WindowMessage& m) {

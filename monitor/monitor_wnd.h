@@ -80,6 +80,7 @@ class CMonitorWnd {
     platform::ForegroundWindowSource* foreground = nullptr;  // none: only windows reported on the bus count
     ProcessTable* processes = nullptr;         // none: the program watch finds nothing
     CMediaActions* media = nullptr;            // none: media events do nothing
+    const DesktopSupport* desktop_support = nullptr;  // none: the bus shows an empty table
   };
 
   CMonitorWnd(Setup setup, Services services);
@@ -94,6 +95,8 @@ class CMonitorWnd {
   // The end sequence; does nothing when the window does not exist.
   void destroy();
   bool exists() const { return window_.exists(); }
+  // The desktop's backends changed (*services.desktop_support): the bus tells.
+  void desktop_support_changed();
   // Called once the window has been destroyed by a WM_CLOSE (the
   // application then ends).
   std::function<void()> on_destroyed;

@@ -13,6 +13,10 @@ std::string env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
+bool blank(std::string_view s) { return trim(s, " \t\r\n").empty(); }
+
+}  // namespace
+
 // XDG_CURRENT_DESKTOP is a colon-separated list, most specific first
 // ("ubuntu:GNOME"); any entry naming the desktop counts.
 bool desktop_is(std::string_view list, std::string_view name) {
@@ -25,10 +29,6 @@ bool desktop_is(std::string_view list, std::string_view name) {
   }
   return false;
 }
-
-bool blank(std::string_view s) { return trim(s, " \t\r\n").empty(); }
-
-}  // namespace
 
 XWaylandPids::XWaylandPids(std::unique_ptr<ForegroundWindowSource> windows,
                            std::unique_ptr<ForegroundWindowSource> xwayland)
@@ -43,7 +43,7 @@ std::optional<ForegroundWindow> XWaylandPids::foreground_window() {
 }
 
 SessionHints session_hints_from_environment() {
-  return SessionHints{env("WAYLAND_DISPLAY"), env("DISPLAY"), env("XDG_CURRENT_DESKTOP")};
+  return SessionHints{env("WAYLAND_DISPLAY"), env("DISPLAY"), env("XDG_CURRENT_DESKTOP"), env("SWAYSOCK")};
 }
 
 ForegroundBackend choose_foreground_backend(const SessionHints& session) {

@@ -54,7 +54,12 @@ struct SessionHints {
   std::string wayland_display;  // WAYLAND_DISPLAY
   std::string x_display;        // DISPLAY
   std::string current_desktop;  // XDG_CURRENT_DESKTOP: "KDE", "GNOME", "sway", "ubuntu:GNOME", ...
+  std::string sway_socket;      // SWAYSOCK: sway's IPC, set by sway for its clients
 };
+
+// Whether XDG_CURRENT_DESKTOP's list (most specific first) names `name`,
+// ignoring case.
+bool desktop_is(std::string_view list, std::string_view name);
 
 SessionHints session_hints_from_environment();
 

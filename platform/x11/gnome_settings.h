@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process_capture.h"
+
 namespace platform {
 
 class DesktopSettings {
@@ -31,11 +33,5 @@ class GSettingsCommand final : public DesktopSettings {
  private:
   std::string program_;
 };
-
-// Runs argv (argv[0] a path), waits at most timeout_ms, and returns what it
-// wrote to standard output; standard error is dropped. A program that takes
-// longer is killed and its output so far returned. ok is false when it did not
-// run or did not exit with 0.
-std::string run_and_capture(const std::vector<std::string>& argv, int timeout_ms, bool& ok);
 
 }  // namespace platform

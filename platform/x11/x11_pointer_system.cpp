@@ -41,19 +41,41 @@ PointerControl pointer_control_for(const int (&mouse)[3], int pointer_speed) {
   return {static_cast<int>(num / g), static_cast<int>(den / g), threshold};
 }
 
-double desktop_pointer_speed(int pointer_speed) {
-  int s = std::clamp(pointer_speed, 1, 20);
-  return s <= 10 ? (s - 10) / 9.0 : (s - 10) / 10.0;
-}
+GnomePointerSystem::GnomePointerSystem(std::unique_ptr<DesktopSettings> settings) : settings_(std::move(settings)) {}
 
-X11PointerSystem::X11PointerSystem(const char* display_name, std::unique_ptr<DesktopSettings> settings)
-    : x_(display_name), settings_(std::move(settings)) {}
-
-bool X11PointerSystem::has_key(const std::string& schema, const std::string& key) {
+bool GnomePointerSystem::has_key(const std::string& schema, const std::string& key) {
   if (!settings_) return false;
   auto it = schema_keys_.find(schema);
   if (it == schema_keys_.end()) it = schema_keys_.emplace(schema, settings_->keys(schema)).first;
   return std::find(it->second.begin(), it->second.end(), key) != it->second.end();
+}
+
+void GnomePointerSystem::set_double_click_time(int ms) {
+  if (ms <= 0) return;
+  std::string value = std::to_string(ms);
+  if (has_key(kMouseSchema, "double-click"))
+    settings_->set(kMouseSchema, "double-click", value);
+  else if (has_key(kOldMouseSchema, "double-click"))
+    settings_->set(kOldMouseSchema, "double-click", value);
+}
+
+void GnomePointerSystem::set_mouse(const int (&params)[3]) {
+  if (has_key(kMouseSchema, "accel-profile"))
+    settings_->set(kMouseSchema, "accel-profile", params[2] == 0 ? "'flat'" : "'adaptive'");
+}
+
+void GnomePointerSystem::set_pointer_speed(int speed) {
+  if (has_key(kMouseSchema, "speed")) {
+    // GVariant wants a '.' whatever the user's locale says.
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, desktop_pointer_speed(speed), std::chars_format::fixed, 3);
+    settings_->set(kMouseSchema, "speed", std::string(buf, r.ptr));
+  }
+}
+
+X11PointerSystem::X11PointerSystem(const char* display_name, std::unique_ptr<DesktopSettings> gnome_settings)
+    : x_(display_name) {
+  if (gnome_settings) gnome_ = std::make_unique<GnomePointerSystem>(std::move(gnome_settings));
 }
 
 void X11PointerSystem::apply_pointer_control() {
@@ -64,30 +86,19 @@ void X11PointerSystem::apply_pointer_control() {
 }
 
 void X11PointerSystem::set_double_click_time(int ms) {
-  if (ms <= 0) return;
-  std::string value = std::to_string(ms);
-  if (has_key(kMouseSchema, "double-click"))
-    settings_->set(kMouseSchema, "double-click", value);
-  else if (has_key(kOldMouseSchema, "double-click"))
-    settings_->set(kOldMouseSchema, "double-click", value);
+  if (gnome_) gnome_->set_double_click_time(ms);
 }
 
 void X11PointerSystem::set_mouse(const int (&params)[3]) {
   std::copy(params, params + 3, mouse_);
   apply_pointer_control();
-  if (has_key(kMouseSchema, "accel-profile"))
-    settings_->set(kMouseSchema, "accel-profile", mouse_[2] == 0 ? "'flat'" : "'adaptive'");
+  if (gnome_) gnome_->set_mouse(params);
 }
 
 void X11PointerSystem::set_pointer_speed(int speed) {
   speed_ = speed;
   apply_pointer_control();
-  if (has_key(kMouseSchema, "speed")) {
-    // GVariant wants a '.' whatever the user's locale says.
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, desktop_pointer_speed(speed), std::chars_format::fixed, 3);
-    settings_->set(kMouseSchema, "speed", std::string(buf, r.ptr));
-  }
+  if (gnome_) gnome_->set_pointer_speed(speed);
 }
 
 void X11PointerSystem::set_wheel_scroll_lines(int) {}

@@ -11,11 +11,12 @@
 //   acceleration table keep their order of strength.
 // The fraction is reduced and set with XChangePointerControl.
 //
-// Where GSettings is there (GNOME, and drivers such as libinput that ignore
-// the core control), org.gnome.desktop.peripherals.mouse gets "speed"
-// (-1..1, pointer speed 10 being 0), "accel-profile" ('flat' for level 0,
-// 'adaptive' otherwise) and "double-click" (ms; the older
-// org.gnome.settings-daemon.peripherals.mouse when only that has it).
+// On GNOME (on X11 or Wayland; GNOME's libinput driver ignores the core
+// control) GnomePointerSystem sets org.gnome.desktop.peripherals.mouse:
+// "speed" (-1..1, pointer speed 10 being 0), "accel-profile" ('flat' for
+// level 0, 'adaptive' otherwise) and "double-click" (ms; the older
+// org.gnome.settings-daemon.peripherals.mouse when only that has it). Other
+// desktops' sessions never get GNOME's keys.
 // X has no double-click time and no wheel-lines setting of its own; the wheel
 // lines have no desktop setting to go to and are not applied.
 #pragma once
@@ -38,14 +39,30 @@ struct PointerControl {
 
 // mouse = {threshold1, threshold2, level}, as the acceleration table holds it.
 PointerControl pointer_control_for(const int (&mouse)[3], int pointer_speed);
-// Pointer speed 1..20 on GSettings' -1..1 scale.
-double desktop_pointer_speed(int pointer_speed);
+
+// GNOME's own settings, the ones GNOME Shell and GNOME's X11 session apply.
+class GnomePointerSystem final : public PointerSystem {
+ public:
+  explicit GnomePointerSystem(std::unique_ptr<DesktopSettings> settings);
+
+  void set_double_click_time(int ms) override;
+  void set_mouse(const int (&params)[3]) override;
+  void set_pointer_speed(int speed) override;
+  void set_wheel_scroll_lines(int) override {}
+
+ private:
+  bool has_key(const std::string& schema, const std::string& key);
+
+  std::unique_ptr<DesktopSettings> settings_;
+  std::map<std::string, std::vector<std::string>> schema_keys_;
+};
 
 class X11PointerSystem final : public PointerSystem {
  public:
-  // settings: nullptr for none; by default gsettings when it can be used.
+  // gnome_settings: GNOME's settings store, on a GNOME session only;
+  // nullptr (anywhere else) for none.
   explicit X11PointerSystem(const char* display_name = nullptr,
-                            std::unique_ptr<DesktopSettings> settings = std::make_unique<GSettingsCommand>());
+                            std::unique_ptr<DesktopSettings> gnome_settings = nullptr);
 
   bool connected() const { return x_.ok(); }
 
@@ -56,11 +73,9 @@ class X11PointerSystem final : public PointerSystem {
 
  private:
   void apply_pointer_control();
-  bool has_key(const std::string& schema, const std::string& key);
 
   X11Connection x_;
-  std::unique_ptr<DesktopSettings> settings_;
-  std::map<std::string, std::vector<std::string>> schema_keys_;
+  std::unique_ptr<GnomePointerSystem> gnome_;
   int mouse_[3] = {0, 0, 0};
   int speed_ = 10;
 };

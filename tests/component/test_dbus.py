@@ -343,6 +343,17 @@ class FocusTest(BusTestCase):
         self.option.wait_for(h.WM_OPT_PROFILE_CHANGED)
         out = self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "ss", "x", "1")
         self.assertIn("WindowActivated takes (sus), not (ss)", out.stderr)
+        # KWin's script sends the pid as a JavaScript number: an int or a double.
+        self.busctl("call", NAME, PATH, DEVICE, "SetCurrentProfile", "u", "2")
+        self.assertEqual(self.prop("CurrentProfile"), "u 2")
+        self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "sds", "quake3", "%d.0" % running.pid, "Quake")
+        self.assertEqual(self.prop("CurrentProfile"), "u 4")
+        self.busctl("call", NAME, PATH, DEVICE, "SetCurrentProfile", "u", "2")
+        self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "sis", "other-app", "-1", "Quake")
+        self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "sds", "other-app", "%d.5" % running.pid, "Quake")
+        self.assertEqual(self.prop("CurrentProfile"), "u 2", "a pid that names no process switches nothing")
+        self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "sis", "quake3", str(running.pid), "Quake")
+        self.assertEqual(self.prop("CurrentProfile"), "u 4")
 
 
 class ToolTest(BusTestCase):
@@ -354,6 +365,10 @@ class ToolTest(BusTestCase):
         self.assertEqual([p["name"] for p in status["profiles"]], ["Test profile %d" % n for n in range(1, 6)])
         text = self.tool_run("status").stdout
         self.assertIn("* 2  Test profile 2", text)
+        # The desktop table: every capability named, in Monitor's order.
+        self.assertEqual(list(status["desktop"]), ["foreground", "pointer", "scroll", "tray", "keys"])
+        self.assertIn("desktop:\n  foreground  ", text)
+        self.assertTrue(self.prop("DesktopSupport").startswith("a{ss} 5 "))
 
         self.assertEqual(self.tool_json("profile"), {"profile": 2})
         self.assertEqual(self.tool_json("profile", 3), {"profile": 3})

@@ -358,6 +358,20 @@ TEST(DesktopSettingsTest, GnomeKeysFollowTheProfile) {
   EXPECT_EQ(settings->lookups, 1);  // the schema is asked for once
 }
 
+// GNOME on Wayland: GNOME's keys alone, no X server involved.
+TEST(DesktopSettingsTest, GnomeWithoutX) {
+  auto fake = std::make_unique<FakeDesktopSettings>();
+  FakeDesktopSettings* settings = fake.get();
+  settings->schemas["org.gnome.desktop.peripherals.mouse"] = {"accel-profile", "double-click", "speed"};
+  platform::GnomePointerSystem gnome(std::move(fake));
+  gnome.set_mouse({0, 0, 0});
+  gnome.set_pointer_speed(20);
+  gnome.set_double_click_time(300);
+  gnome.set_wheel_scroll_lines(3);
+  const std::string m = "org.gnome.desktop.peripherals.mouse ";
+  EXPECT_EQ(settings->sets, (std::vector<std::string>{m + "accel-profile 'flat'", m + "speed 1.000", m + "double-click 300"}));
+}
+
 TEST(DesktopSettingsTest, OlderOrMissingSchemas) {
   auto fake = std::make_unique<FakeDesktopSettings>();
   FakeDesktopSettings* settings = fake.get();

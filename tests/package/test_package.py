@@ -10,6 +10,7 @@ user to do: the simulated plug-in from tools/ goes over hiddriver.so, and the
 virtual mouse from tools/ plays the mouse."""
 
 import gzip
+import json
 import os
 import re
 import shutil
@@ -182,6 +183,16 @@ class PackageContentsTest(unittest.TestCase):
         with open(os.path.join(root, "usr/share/dbus-1/interfaces/com.draveo.MorvathT60R.xml")) as f:
             self.assertIn('<interface name="com.draveo.MorvathT60R.Device">', f.read())
         self.assertFalse(os.path.exists(os.path.join(root, "usr/local")))
+        # The desktops' focus reporters: the KWin script, and one GNOME Shell
+        # extension per format, each in the folder its uuid names.
+        self.assertTrue(os.path.isfile(os.path.join(root, "usr/share", PACKAGE, "kwin/morvath-t60r-focus.js")))
+        for uuid, first_version in (("morvath-t60r-focus@draveo.com", "45"),
+                                    ("morvath-t60r-focus-legacy@draveo.com", "43")):
+            folder = os.path.join(root, "usr/share/gnome-shell/extensions", uuid)
+            with open(os.path.join(folder, "metadata.json")) as f:
+                meta = json.load(f)
+            self.assertEqual((meta["uuid"], meta["shell-version"][0]), (uuid, first_version))
+            self.assertTrue(os.path.isfile(os.path.join(folder, "extension.js")))
 
         # The maintainer scripts: udev's configuration is part of the
         # autostart files, and where udev does not run (here) the scripts

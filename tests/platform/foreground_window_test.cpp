@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/pointer_system.h"
+
 #include <cstdlib>
 
 namespace {
@@ -49,6 +51,35 @@ TEST(ForegroundBackendTest, HintsComeFromTheEnvironment) {
   EXPECT_EQ(hints.current_desktop, "ubuntu:GNOME");
   EXPECT_EQ(platform::choose_foreground_backend(hints), ForegroundBackend::gnome);
   EXPECT_STREQ(platform::foreground_backend_name(ForegroundBackend::gnome), "gnome");
+}
+
+// Only the session's own desktop gets the pointer settings: GNOME's keys
+// only on GNOME, XWayland's pointer control never on a Wayland session.
+TEST(PointerBackendTest, OnlyTheSessionsDesktop) {
+  using platform::PointerBackend;
+  struct Case {
+    SessionHints session;
+    PointerBackend chosen;
+  } const cases[] = {
+      {{"", ":0", "XFCE"}, PointerBackend::x11},
+      {{"", ":0", ""}, PointerBackend::x11},
+      {{"", ":1", "KDE"}, PointerBackend::x11},  // Plasma on X11: KWin X11 reads the X server's control
+      {{"", ":0", "ubuntu:GNOME"}, PointerBackend::x11_gnome},
+      {{"", ":0", "GNOME-Flashback"}, PointerBackend::x11},
+      {{"", "", "GNOME"}, PointerBackend::none},
+      {{"wayland-0", ":0", "GNOME"}, PointerBackend::gnome},
+      {{"wayland-0", ":0", "KDE"}, PointerBackend::kwin},
+      {{"wayland-1", ":0", "sway"}, PointerBackend::sway},
+      {{"wayland-1", ":0", "", "/run/user/1000/sway-ipc.1000.42.sock"}, PointerBackend::sway},
+      {{"wayland-1", ":0", "Hyprland"}, PointerBackend::none},
+      {{"wayland-1", ":0", "", "  "}, PointerBackend::none},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.session.wayland_display + "|" + c.session.x_display + "|" +
+                              c.session.current_desktop + "|" + c.session.sway_socket;
+    EXPECT_EQ(platform::choose_pointer_backend(c.session), c.chosen) << shown;
+  }
+  EXPECT_STREQ(platform::pointer_backend_name(PointerBackend::x11_gnome), "gnome+x11");
 }
 
 class FixedSource final : public platform::ForegroundWindowSource {

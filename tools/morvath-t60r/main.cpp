@@ -159,7 +159,26 @@ struct Status {
   bool connected = false;
   uint current = 0, level = 0, rate = 0, firmware = 0;
   QStringList names, programs;
+  QList<QPair<QString, QString>> desktop;  // (capability, backend), in Monitor's order
 };
+
+// The desktop table in the order Monitor lists it (an a{ss} comes as a map);
+// capabilities it does not know yet follow.
+QList<QPair<QString, QString>> desktop_table(const QVariant& v) {
+  QMap<QString, QString> map;
+  const QVariant value = plain(v);
+  if (value.canConvert<QDBusArgument>()) {
+    value.value<QDBusArgument>() >> map;
+  } else {
+    const QVariantMap m = value.toMap();
+    for (auto it = m.begin(); it != m.end(); ++it) map.insert(it.key(), it.value().toString());
+  }
+  QList<QPair<QString, QString>> out;
+  for (const char* known : {"foreground", "pointer", "scroll", "tray", "keys"})
+    if (map.contains(known)) out.append({known, map.take(known)});
+  for (auto it = map.begin(); it != map.end(); ++it) out.append({it.key(), it.value()});
+  return out;
+}
 
 std::optional<Failure> read_status(Client& c, Status& s) {
   const QDBusMessage reply = c.call("org.freedesktop.DBus.Properties", "GetAll", {QString(kDeviceInterface)});
@@ -172,6 +191,7 @@ std::optional<Failure> read_status(Client& c, Status& s) {
   s.firmware = plain(p.value("FirmwareVersion")).toUInt();
   s.names = plain(p.value("ProfileNames")).toStringList();
   s.programs = plain(p.value("BoundPrograms")).toStringList();
+  s.desktop = desktop_table(p.value("DesktopSupport"));
   return std::nullopt;
 }
 
@@ -187,7 +207,10 @@ int cmd_status(Client& c, const Command& cmd) {
       out += (i ? "," : "") + std::string("{\"number\":") + std::to_string(i + 1) +
              ",\"name\":" + json_string(utf8(s.names[i])) + ",\"program\":" + json_string(utf8(s.programs.value(i))) + "}";
     }
-    std::printf("%s]}\n", out.c_str());
+    out += "],\"desktop\":{";
+    for (int i = 0; i < s.desktop.size(); ++i)
+      out += (i ? "," : "") + json_string(utf8(s.desktop[i].first)) + ":" + json_string(utf8(s.desktop[i].second));
+    std::printf("%s}}\n", out.c_str());
     return 0;
   }
   std::printf("mouse:    %s\n", s.connected ? "connected" : "not connected");
@@ -200,6 +223,11 @@ int cmd_status(Client& c, const Command& cmd) {
     const std::string program = utf8(s.programs.value(i));
     std::printf("%c %d  %s%s%s\n", static_cast<uint>(i + 1) == s.current ? '*' : ' ', i + 1, utf8(s.names[i]).c_str(),
                 program.empty() ? "" : "  <- ", program.c_str());
+  }
+  if (!s.desktop.isEmpty()) {
+    std::printf("desktop:\n");
+    for (const auto& [capability, backend] : s.desktop)
+      std::printf("  %-11s %s\n", utf8(capability).c_str(), utf8(backend).c_str());
   }
   return 0;
 }
