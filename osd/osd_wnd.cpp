@@ -18,6 +18,9 @@
 #include "platform/qt/qt_text.h"
 #include "platform/text.h"
 #include "platform/window_messages.h"
+#ifdef MT_HAVE_PLATFORM_QT_DBUS
+#include "platform/qt/dbus/desktop_notification.h"
+#endif
 #ifdef MT_HAVE_PLATFORM_WAYLAND
 #include "platform/wayland/layer_panel.h"
 #else
@@ -30,6 +33,9 @@ class LayerPanel {};
 namespace mt {
 
 namespace {
+
+// The icon the package installs into the theme (hicolor).
+constexpr char kNoticeIcon[] = "morvath-t60r";
 
 // The panel's size when the skin has no picture for it.
 constexpr int kPanelWidth = 320;
@@ -230,8 +236,16 @@ void COsdWnd::set_fade_level(qreal level) {
 }
 
 void COsdWnd::show_content(const OsdContent& content) {
-  load_look();
   content_ = content;
+#ifdef MT_HAVE_PLATFORM_QT_DBUS
+  if (setup_.notice) {
+    // A name or message is one line of text here as on the panel.
+    setup_.notice->show(QString::fromLatin1(kNoticeIcon), one_line(content.line1), one_line(content.line2),
+                        config_.display_ms);
+    return;
+  }
+#endif
+  load_look();
   fade_.stop();
   set_fade_level(1.0);
   if (layer_) {

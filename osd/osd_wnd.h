@@ -8,7 +8,8 @@
 // panel is transparent. On a Wayland compositor with the layer shell (sway
 // and the other wlroots compositors, KWin) the panel is a surface on the
 // overlay layer, placed by the compositor at the configured place, that
-// takes neither the keyboard nor clicks; elsewhere it is a window of its own.
+// takes neither the keyboard nor clicks; on GNOME a desktop notification
+// (Setup::notice); elsewhere it is a window of its own.
 //
 //   COsdWnd wnd({program_folder(), choose_settings_folder(program_folder()).path});
 //   if (wnd.create() != platform::EndpointError::none) return 1;  // another display runs
@@ -39,6 +40,7 @@
 
 class QSocketNotifier;
 namespace platform {
+class DesktopNotification;
 class LayerPanel;
 }
 
@@ -58,6 +60,10 @@ class COsdWnd : public QWidget {
     // The compositor to ask for the layer shell: "" the toolkit's own when it
     // runs on Wayland (none elsewhere), else a socket path (the tests').
     std::string wayland_display;
+    // Given (a GNOME session, which has no layer shell): what would show
+    // goes to the desktop's notifications instead, one notice replacing the
+    // one before, and the panel never shows.
+    platform::DesktopNotification* notice = nullptr;
   };
 
   explicit COsdWnd(Setup setup);

@@ -41,6 +41,10 @@
 #ifdef MT_FAKE_COMPOSITOR
 #include "fake_compositor.h"
 #endif
+#ifdef MT_FAKE_NOTIFICATIONS
+#include "platform/qt/dbus/desktop_notification.h"
+#include "tests/platform_qt/fake_notifications.h"
+#endif
 
 namespace mt {
 namespace {
@@ -250,6 +254,38 @@ TEST_F(OsdWindow, OnALayerShellCompositorAnOverlayAtTheConfiguredPlace) {
   EXPECT_EQ(alphas.front(), 255);
   EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend())) << "never brighter again";
   EXPECT_TRUE(std::any_of(alphas.begin(), alphas.end(), [](int a) { return a > 0 && a < 255; }));
+}
+#endif
+
+#ifdef MT_FAKE_NOTIFICATIONS
+// On GNOME a profile change is a desktop notification in the chosen
+// language, each replacing the one before; no panel shows.
+TEST_F(OsdWindow, OnGnomeADesktopNotificationReplacingTheLastOne) {
+  notification_test::PrivateBus bus;
+  ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
+  QDBusConnection server = bus.connect(QStringLiteral("server"));
+  notification_test::FakeNotifications fake;
+  ASSERT_TRUE(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                    QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(server.registerService(QStringLiteral("org.freedesktop.Notifications")));
+  platform::DesktopNotification notice(QStringLiteral("Morvath T60R"), bus.connect(QStringLiteral("osd")));
+
+  write_profile(1, u"Tir\nrapide");
+  set_language(kLanguageItalian);
+  COsdWnd wnd({folder_, folder_, {}, &notice});
+  ASSERT_EQ(wnd.create(), platform::EndpointError::none);
+  deliver(WM_OSD_SHOW, kOsdShowProfile, 1 << 16);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fake.calls.size() == 1 && notice.last_id() != 0; }, 10000));
+  deliver(WM_OSD_SHOW, kOsdShowProfile, 2 << 16);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fake.calls.size() == 2; }, 10000));
+  EXPECT_FALSE(wnd.panel_up());
+
+  EXPECT_EQ(fake.calls[0].summary, QStringLiteral("Profilo 2"));
+  EXPECT_EQ(fake.calls[0].body, QStringLiteral("Tir rapide"));
+  EXPECT_EQ(fake.calls[0].icon, QStringLiteral("morvath-t60r"));
+  EXPECT_EQ(fake.calls[0].replaces, 0u);
+  EXPECT_EQ(fake.calls[1].summary, QStringLiteral("Profilo 3"));
+  EXPECT_EQ(fake.calls[1].replaces, notice.last_id());
 }
 #endif
 
