@@ -346,7 +346,7 @@ void COptionDlg::build_skin() {
     b->set_pictures(cuts(r));
     b->setFocusPolicy(Qt::NoFocus);
     // A key the skin does not place has no button to press.
-    if (r.isEmpty()) b->hide();
+    if (r.isEmpty() || (key == kMainMinimise && !setup_.can_minimise)) b->hide();
     connect(b, &CBitmapBtn::command, this, [this](int id) { on_button(id); });
     connect(b, &CBitmapBtn::status_hint, this, [this](int entered, const QString& hint) {
       show_status_hint(entered ? platform::to_u16string(hint) : std::u16string());

@@ -62,6 +62,7 @@
 #include "option/skin/dialog_runner.h"
 #include "option/skin/skin_folder.h"
 #include "option/skin/skinned_window.h"
+#include "platform/foreground_window.h"
 #include "platform/qt/bus_window.h"
 #include "platform/window_front.h"
 
@@ -158,6 +159,9 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
     // How the window is made the active one; unless given, the X11 one where
     // there is an X display, else the toolkit's own request.
     platform::WindowActivation* activation = nullptr;
+    // Whether the desktop minimises windows; without, the minimise button
+    // is hidden rather than dead.
+    bool can_minimise = platform::session_can_minimise(platform::session_hints_from_environment());
   };
 
   explicit COptionDlg(Setup setup);

@@ -9,15 +9,20 @@
 #include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "common/product.h"
 #include "common/settings_files.h"
 #include "common/settings_folder.h"
 #include "osd/osd_wnd.h"
+#include "platform/foreground_window.h"
 #include "platform/named_objects.h"
 #include "platform/qt/desktop_identity.h"
 #include "platform/runtime_dir.h"
 #include "platform/window_messages.h"
+#ifdef MT_HAVE_PLATFORM_QT_DBUS
+#include "platform/qt/dbus/desktop_notification.h"
+#endif
 
 namespace {
 
@@ -78,7 +83,23 @@ int main(int argc, char** argv) {
   }
 
   const std::string folder = mt::program_folder();
-  mt::COsdWnd wnd({folder, mt::choose_settings_folder(folder).path});
+  mt::COsdWnd::Setup setup{folder, mt::choose_settings_folder(folder).path, {}, nullptr};
+#ifdef MT_HAVE_PLATFORM_QT_DBUS
+  // GNOME's compositor has no layer shell: there profile changes become
+  // desktop notifications.
+  std::unique_ptr<platform::DesktopNotification> notice;
+  if (!headless && platform::choose_foreground_backend(platform::session_hints_from_environment()) ==
+                       platform::ForegroundBackend::gnome) {
+    notice = std::make_unique<platform::DesktopNotification>(QStringLiteral("Morvath T60R"));
+    if (notice->available()) {
+      setup.notice = notice.get();
+      std::fprintf(stderr, "osd: GNOME: shown as desktop notifications\n");
+    } else {
+      notice.reset();
+    }
+  }
+#endif
+  mt::COsdWnd wnd(setup);
   const platform::EndpointError e = wnd.create();
   if (e != platform::EndpointError::none) {
     std::fprintf(stderr, "osd: cannot start: %s\n", endpoint_problem(e));

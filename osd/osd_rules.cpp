@@ -111,4 +111,17 @@ OsdPoint osd_top_left(const OsdArea& screen, int width, int height, OsdPlace pla
   return {along(screen.left, screen.width, width, h), along(screen.top, screen.height, height, v)};
 }
 
+std::uint32_t osd_edges(OsdPlace place) {
+  switch (place) {
+    case OsdPlace::bottom_centre: return kOsdEdgeBottom;
+    case OsdPlace::bottom_right: return kOsdEdgeBottom | kOsdEdgeRight;
+    case OsdPlace::bottom_left: return kOsdEdgeBottom | kOsdEdgeLeft;
+    case OsdPlace::top_right: return kOsdEdgeTop | kOsdEdgeRight;
+    case OsdPlace::top_left: return kOsdEdgeTop | kOsdEdgeLeft;
+    case OsdPlace::top_centre: return kOsdEdgeTop;
+    case OsdPlace::centre: return 0;
+  }
+  return kOsdEdgeBottom;
+}
+
 }  // namespace mt

@@ -114,4 +114,13 @@ struct OsdPoint {
 // the panel, the panel's top-left corner stays on the screen.
 OsdPoint osd_top_left(const OsdArea& screen, int width, int height, OsdPlace place);
 
+// The same place where the compositor places the panel (a layer-shell
+// surface): the screen edges it keeps to, kOsdScreenMargin from each of
+// them. No edge is the centre, one edge its middle, two edges their corner.
+inline constexpr std::uint32_t kOsdEdgeTop = 1;
+inline constexpr std::uint32_t kOsdEdgeBottom = 2;
+inline constexpr std::uint32_t kOsdEdgeLeft = 4;
+inline constexpr std::uint32_t kOsdEdgeRight = 8;
+std::uint32_t osd_edges(OsdPlace place);
+
 }  // namespace mt

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -17,10 +18,24 @@
 #include "platform/qt/qt_text.h"
 #include "platform/text.h"
 #include "platform/window_messages.h"
+#ifdef MT_HAVE_PLATFORM_QT_DBUS
+#include "platform/qt/dbus/desktop_notification.h"
+#endif
+#ifdef MT_HAVE_PLATFORM_WAYLAND
+#include "platform/wayland/layer_panel.h"
+#else
+namespace platform {
+// Without Wayland's client library there is no layer shell to ask.
+class LayerPanel {};
+}  // namespace platform
+#endif
 
 namespace mt {
 
 namespace {
+
+// The icon the package installs into the theme (hicolor).
+constexpr char kNoticeIcon[] = "morvath-t60r";
 
 // The panel's size when the skin has no picture for it.
 constexpr int kPanelWidth = 320;
@@ -80,8 +95,11 @@ COsdWnd::COsdWnd(Setup setup)
     : QWidget(nullptr, panel_flags()),
       setup_(std::move(setup)),
       skin_(SkinFolder::skins_path(setup_.program_folder)),
-      fade_(this, "windowOpacity") {
+      fade_by_painting_(QGuiApplication::platformName() != QLatin1String("xcb")) {
   setAttribute(Qt::WA_ShowWithoutActivating);
+  // Outside the mask the panel paints nothing: its corners are see-through
+  // wherever windows are composed; the mask is its X shape as well.
+  setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_X11DoNotAcceptFocus);
   setFocusPolicy(Qt::NoFocus);
   // The X window's own name, so the panel is easy to find on the display.
@@ -92,7 +110,8 @@ COsdWnd::COsdWnd(Setup setup)
   fade_.setDuration(kOsdFadeMs);
   fade_.setStartValue(1.0);
   fade_.setEndValue(0.0);
-  connect(&fade_, &QPropertyAnimation::finished, this, [this] { faded(); });
+  connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { set_fade_level(v.toReal()); });
+  connect(&fade_, &QVariantAnimation::finished, this, [this] { faded(); });
 }
 
 COsdWnd::~COsdWnd() {
@@ -110,6 +129,7 @@ platform::EndpointError COsdWnd::create() {
   if (e != platform::EndpointError::none) return e;
   if (fresh) std::fprintf(stderr, "osd: no settings stored yet: the defaults are in config.ini now\n");
   config_ = stored_config(setup_.settings_folder);
+  open_layer_panel();
   std::fprintf(stderr, "osd: started, %s\n", describe(config_).c_str());
   return e;
 }
@@ -119,6 +139,7 @@ void COsdWnd::destroy() {
   hold_.stop();
   fade_.stop();
   hide();
+  close_layer_panel();
   window_.close();
   std::fprintf(stderr, "osd: ended\n");
   if (on_destroyed) on_destroyed();
@@ -132,7 +153,7 @@ std::intptr_t COsdWnd::window_proc(const platform::WindowMessage& m) {
     case WM_OSD_CONFIG:
       config_ = osd_config_of_lparam(m.lparam);
       std::fprintf(stderr, "osd: settings %s\n", describe(config_).c_str());
-      if (!config_.enabled && isVisible()) {
+      if (!config_.enabled && panel_up()) {
         hold_.stop();
         fade_.stop();
         faded();
@@ -195,14 +216,47 @@ void COsdWnd::load_look() {
   const SkinPictureSet look = skin_.window_pictures(names);
   picture_ = look.normal;
   if (!look.size.isEmpty()) setFixedSize(look.size);
-  if (!look.mask.isEmpty()) setMask(look.mask);
+  mask_ = look.mask;
+  if (!mask_.isEmpty()) setMask(mask_);
+}
+
+void COsdWnd::set_fade_level(qreal level) {
+  // Wayland has no window opacity for a client to set: there the panel
+  // paints its own alpha. X11 keeps the window's opacity, which a desktop
+  // without a compositor ignores, so the panel stays whole until it goes.
+  if (fade_by_painting_) {
+    fade_level_ = level;
+    if (layer_up_)
+      present_on_layer();
+    else
+      update();
+  } else {
+    setWindowOpacity(level);
+  }
 }
 
 void COsdWnd::show_content(const OsdContent& content) {
-  load_look();
   content_ = content;
+#ifdef MT_HAVE_PLATFORM_QT_DBUS
+  if (setup_.notice) {
+    // A name or message is one line of text here as on the panel.
+    setup_.notice->show(QString::fromLatin1(kNoticeIcon), one_line(content.line1), one_line(content.line2),
+                        config_.display_ms);
+    return;
+  }
+#endif
+  load_look();
   fade_.stop();
-  setWindowOpacity(1.0);
+  set_fade_level(1.0);
+  if (layer_) {
+    if (present_on_layer()) {
+      hold_.start(config_.display_ms);
+      return;
+    }
+    // The compositor refused it or went away: a window of its own from now on.
+    std::fprintf(stderr, "osd: the layer-shell panel failed, a window from now on\n");
+    close_layer_panel();
+  }
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     const OsdPoint at =
@@ -219,13 +273,74 @@ void COsdWnd::fade_out() { fade_.start(); }
 
 void COsdWnd::faded() {
   hide();
-  setWindowOpacity(1.0);
+#ifdef MT_HAVE_PLATFORM_WAYLAND
+  if (layer_) layer_->hide();
+#endif
+  layer_up_ = false;
+  set_fade_level(1.0);
   std::fprintf(stderr, "osd: hidden\n");
+}
+
+bool COsdWnd::panel_up() const { return layer_ ? layer_up_ : isVisible(); }
+
+void COsdWnd::open_layer_panel() {
+#ifdef MT_HAVE_PLATFORM_WAYLAND
+  std::string display = setup_.wayland_display;
+  if (display.empty() && !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+  auto panel = std::make_unique<platform::LayerPanel>(display.empty() ? nullptr : display.c_str());
+  if (!panel->available()) {
+    std::fprintf(stderr, "osd: the compositor has no layer shell: the panel is a window\n");
+    return;
+  }
+  layer_ = std::move(panel);
+  layer_events_ = new QSocketNotifier(layer_->fd(), QSocketNotifier::Read, this);
+  connect(layer_events_, &QSocketNotifier::activated, this, [this] {
+    if (!layer_) return;
+    if (!layer_->dispatch()) {
+      std::fprintf(stderr, "osd: the compositor went away\n");
+      close_layer_panel();
+    } else if (layer_up_ && !layer_->shown()) {
+      // Taken away by the compositor: the next change comes on a new surface.
+      hold_.stop();
+      fade_.stop();
+      layer_up_ = false;
+    }
+  });
+  std::fprintf(stderr, "osd: the panel is a layer-shell surface\n");
+#endif
+}
+
+bool COsdWnd::present_on_layer() {
+#ifdef MT_HAVE_PLATFORM_WAYLAND
+  if (!layer_) return false;
+  QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+  frame.fill(Qt::transparent);
+  render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+  const bool ok = layer_->show(reinterpret_cast<const std::uint32_t*>(frame.constBits()), frame.width(),
+                               frame.height(), {osd_edges(config_.place), kOsdScreenMargin});
+  layer_up_ = ok;
+  return ok;
+#else
+  return false;
+#endif
+}
+
+void COsdWnd::close_layer_panel() {
+  // Possibly called from the notifier's own signal: it goes once that is over.
+  if (layer_events_) {
+    layer_events_->setEnabled(false);
+    layer_events_->deleteLater();
+  }
+  layer_events_ = nullptr;
+  layer_.reset();
+  layer_up_ = false;
 }
 
 void COsdWnd::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
+  if (!mask_.isEmpty()) p.setClipRegion(mask_);
+  p.setOpacity(fade_level_);
   if (!picture_.isNull())
     p.drawImage(QPoint(0, 0), picture_);
   else

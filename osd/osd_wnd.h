@@ -4,7 +4,12 @@
 // text_layout.h): the profile's number and name after a profile change, or
 // the on-screen message Monitor stored. The panel never takes the focus,
 // stays above other windows, is no task-bar entry and lets the mouse through;
-// after the display time it fades out and is gone.
+// after the display time it fades out and is gone. Outside its mask the
+// panel is transparent. On a Wayland compositor with the layer shell (sway
+// and the other wlroots compositors, KWin) the panel is a surface on the
+// overlay layer, placed by the compositor at the configured place, that
+// takes neither the keyboard nor clicks; on GNOME a desktop notification
+// (Setup::notice); elsewhere it is a window of its own.
 //
 //   COsdWnd wnd({program_folder(), choose_settings_folder(program_folder()).path});
 //   if (wnd.create() != platform::EndpointError::none) return 1;  // another display runs
@@ -17,20 +22,27 @@
 
 #include <QFont>
 #include <QImage>
-#include <QPropertyAnimation>
 #include <QRegion>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/language_module.h"
 #include "option/skin/skin_folder.h"
 #include "osd/osd_rules.h"
 #include "platform/qt/bus_window.h"
+
+class QSocketNotifier;
+namespace platform {
+class DesktopNotification;
+class LayerPanel;
+}
 
 namespace mt {
 
@@ -45,6 +57,13 @@ class COsdWnd : public QWidget {
   struct Setup {
     std::string program_folder;   // Lang/ and Skins/; ends in "/"
     std::string settings_folder;  // config.ini and config/; ends in "/"
+    // The compositor to ask for the layer shell: "" the toolkit's own when it
+    // runs on Wayland (none elsewhere), else a socket path (the tests').
+    std::string wayland_display;
+    // Given (a GNOME session, which has no layer shell): what would show
+    // goes to the desktop's notifications instead, one notice replacing the
+    // one before, and the panel never shows.
+    platform::DesktopNotification* notice = nullptr;
   };
 
   explicit COsdWnd(Setup setup);
@@ -66,7 +85,9 @@ class COsdWnd : public QWidget {
   // What the panel shows (or showed last).
   const OsdContent& content() const { return content_; }
   // Shown or fading out.
-  bool panel_up() const { return isVisible(); }
+  bool panel_up() const;
+  // The panel is a layer-shell surface rather than a window.
+  bool on_layer() const { return layer_ != nullptr; }
   // The background picture at the density in use (null without a skin).
   const QImage& picture() const { return picture_; }
 
@@ -78,6 +99,10 @@ class COsdWnd : public QWidget {
   void show_request(std::uintptr_t wparam, std::intptr_t lparam);
   void fade_out();
   void faded();
+  void set_fade_level(qreal level);
+  void open_layer_panel();
+  bool present_on_layer();
+  void close_layer_panel();
   void load_look();
   const LanguageModule& language();
 
@@ -88,8 +113,14 @@ class COsdWnd : public QWidget {
   SkinFolder skin_;
   bool look_loaded_ = false;
   QImage picture_;
+  QRegion mask_;  // empty: the whole rectangle
   QTimer hold_;
-  QPropertyAnimation fade_;
+  QVariantAnimation fade_;
+  bool fade_by_painting_;
+  qreal fade_level_ = 1.0;  // 1 shown, 0 gone
+  std::unique_ptr<platform::LayerPanel> layer_;
+  QSocketNotifier* layer_events_ = nullptr;
+  bool layer_up_ = false;
   LanguageModule language_;
   int language_id_ = -1;
   bool language_loaded_ = false;

@@ -72,4 +72,11 @@ const char* foreground_backend_name(ForegroundBackend backend) {
   return "none";
 }
 
+bool session_can_minimise(const SessionHints& session) {
+  if (blank(session.wayland_display)) return true;
+  for (std::string_view tiling : {"sway", "Hyprland", "river", "dwl", "niri"})
+    if (desktop_is(session.current_desktop, tiling)) return false;
+  return true;
+}
+
 }  // namespace platform

@@ -83,4 +83,10 @@ ForegroundBackend fallback_foreground_backend(const SessionHints& session, Foreg
 
 const char* foreground_backend_name(ForegroundBackend backend);
 
+// Whether the desktop minimises windows, for a window of any toolkit (native
+// or through XWayland: in a Wayland session the compositor decides). The
+// tiling Wayland compositors that keep no minimised windows (sway, Hyprland,
+// river, dwl, niri) say no; every other desktop, and an unknown one, yes.
+bool session_can_minimise(const SessionHints& session);
+
 }  // namespace platform

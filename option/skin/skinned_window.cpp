@@ -27,6 +27,12 @@ void SkinSurface::release_state_pictures() {
 }
 
 void SkinSurface::paint(QPainter& painter, const QWidget& window) const {
+  // Outside the mask nothing is painted: a top-level window's background is
+  // transparent there, so its corners show what lies under it wherever the
+  // desktop composes windows (Wayland, X11 with a compositor). The mask is
+  // the window's shape as well: on X11 the X shape (what cuts the corners
+  // without a compositor) and on Wayland the input region.
+  if (!pictures_.mask.isEmpty()) painter.setClipRegion(pictures_.mask);
   const QImage& bg = pictures_.normal;
   if (bg.isNull())
     look::paint_fallback_surface(painter, window.rect());
@@ -38,7 +44,9 @@ CSkinDialog::CSkinDialog(QWidget* parent, QSize fallback_size)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       surface_(fallback_size),
       drag_(install_window_drag(this)) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  // Before the window exists: only then does X11 give it a visual with
+  // alpha. (Not an opaque painter either: outside the mask it paints nothing.)
+  setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(surface_.size());
 }
 

@@ -5,7 +5,9 @@
 //   - exactly the size of the normal picture (the size given at construction
 //     when the skin has none, so a broken skin still gives a usable window);
 //   - shaped by the mask region (white is outside), when the skin has a
-//     usable one; otherwise rectangular;
+//     usable one; otherwise rectangular. A CSkinDialog paints nothing
+//     outside the mask on its transparent background, so its corners are
+//     cut on a composing desktop too, and the mask is its input region;
 //   - painted from the normal picture, or as a plain dark surface without
 //     one; paint_surface() then draws the window's own texts over it.
 // A left press on the surface drags the top-level window (window_drag.h).

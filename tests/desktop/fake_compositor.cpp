@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <wayland-server.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "foreign-toplevel-v1-server.h"
+#include "layer-shell-v1-server.h"
 
 struct FakeCompositor::Impl {
   std::string runtime_dir;
@@ -36,6 +38,24 @@ struct FakeCompositor::Impl {
   std::vector<Window> windows;
   std::vector<wl_resource*> managers;
   int destroyed = 0;
+
+  // The layer shell's side: what clients asked, and the open layer surfaces.
+  std::vector<std::string> log;
+  std::vector<wl_resource*> layers;
+  struct Surface {
+    wl_resource* layer = nullptr;  // its layer surface, once it has one
+    wl_resource* pending_buffer = nullptr;
+    bool configured = false;
+    uint32_t serial = 0;
+    uint32_t width = 0, height = 0;
+  };
+  struct Region {
+    int rectangles = 0;
+  };
+  uint32_t next_serial = 100;
+
+  void note(const std::string& line) { log.push_back(line); }
+  static Impl* self_of(wl_resource* r) { return static_cast<Impl*>(wl_resource_get_user_data(r)); }
 
   // Runs f on the compositor's thread and waits until the clients have it.
   void run(std::function<void()> f) {
@@ -119,7 +139,165 @@ struct FakeCompositor::Impl {
   }
 };
 
-FakeCompositor::FakeCompositor(bool offer_manager) : impl_(std::make_unique<Impl>()) {
+namespace {
+
+using Impl = FakeCompositor::Impl;
+
+// A wl_resource's own data next to the compositor: the surface or region.
+template <typename T>
+struct Owned {
+  Impl* compositor;
+  T data;
+};
+template <typename T>
+Owned<T>* owned(wl_resource* r) {
+  return static_cast<Owned<T>*>(wl_resource_get_user_data(r));
+}
+template <typename T>
+void free_owned(wl_resource* r) {
+  delete owned<T>(r);
+}
+
+void destroy_resource(wl_client*, wl_resource* r) { wl_resource_destroy(r); }
+
+// A surface that goes before its layer surface (a client that disconnects)
+// leaves that one without an owner.
+void free_surface(wl_resource* r) {
+  Owned<Impl::Surface>* s = owned<Impl::Surface>(r);
+  if (wl_resource* l = s->data.layer) {
+    wl_resource_set_user_data(l, nullptr);
+    std::erase(s->compositor->layers, l);
+  }
+  delete s;
+}
+
+void region_add(wl_client*, wl_resource* r, int32_t, int32_t, int32_t, int32_t) { ++owned<Impl::Region>(r)->data.rectangles; }
+void region_subtract(wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {}
+const struct wl_region_interface kRegionRequests = {destroy_resource, region_add, region_subtract};
+
+void surface_attach(wl_client*, wl_resource* r, wl_resource* buffer, int32_t, int32_t) {
+  owned<Impl::Surface>(r)->data.pending_buffer = buffer;
+}
+void surface_damage(wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {}
+void surface_frame(wl_client* client, wl_resource*, uint32_t id) {
+  wl_resource* cb = wl_resource_create(client, &wl_callback_interface, 1, id);
+  wl_resource_set_implementation(cb, nullptr, nullptr, nullptr);
+}
+void surface_opaque(wl_client*, wl_resource*, wl_resource*) {}
+void surface_input(wl_client*, wl_resource* r, wl_resource* region) {
+  Impl* self = owned<Impl::Surface>(r)->compositor;
+  if (!region)
+    self->note("input_region all");
+  else
+    self->note(owned<Impl::Region>(region)->data.rectangles ? "input_region some" : "input_region empty");
+}
+void surface_commit(wl_client*, wl_resource* r) {
+  Owned<Impl::Surface>* s = owned<Impl::Surface>(r);
+  Impl* self = s->compositor;
+  std::string line = "commit";
+  if (wl_resource* b = s->data.pending_buffer) {
+    if (wl_shm_buffer* shm = wl_shm_buffer_get(b)) {
+      const int w = wl_shm_buffer_get_width(shm), h = wl_shm_buffer_get_height(shm);
+      wl_shm_buffer_begin_access(shm);
+      const auto* row = static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm)) +
+                        static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(wl_shm_buffer_get_stride(shm));
+      const uint32_t middle = reinterpret_cast<const uint32_t*>(row)[w / 2];
+      wl_shm_buffer_end_access(shm);
+      char text[64];
+      std::snprintf(text, sizeof text, "commit %dx%d %08x", w, h, middle);
+      line = text;
+    }
+    wl_buffer_send_release(b);
+    s->data.pending_buffer = nullptr;
+  }
+  self->note(line);
+  if (s->data.layer && !s->data.configured) {
+    s->data.configured = true;
+    s->data.serial = self->next_serial++;
+    zwlr_layer_surface_v1_send_configure(s->data.layer, s->data.serial, s->data.width, s->data.height);
+  }
+}
+// Version 1 only: the later requests never come.
+const struct wl_surface_interface kSurfaceRequests = {destroy_resource, surface_attach, surface_damage, surface_frame,
+                                                      surface_opaque,   surface_input,  surface_commit, nullptr,
+                                                      nullptr,          nullptr,        nullptr};
+
+void create_surface(wl_client* client, wl_resource* r, uint32_t id) {
+  wl_resource* s = wl_resource_create(client, &wl_surface_interface, 1, id);
+  wl_resource_set_implementation(s, &kSurfaceRequests, new Owned<Impl::Surface>{Impl::self_of(r), {}}, free_surface);
+}
+void create_region(wl_client* client, wl_resource* r, uint32_t id) {
+  wl_resource* g = wl_resource_create(client, &wl_region_interface, 1, id);
+  wl_resource_set_implementation(g, &kRegionRequests, new Owned<Impl::Region>{Impl::self_of(r), {}},
+                                 free_owned<Impl::Region>);
+}
+const struct wl_compositor_interface kCompositorRequests = {create_surface, create_region};
+void bind_compositor(wl_client* client, void* data, uint32_t, uint32_t id) {
+  wl_resource* r = wl_resource_create(client, &wl_compositor_interface, 1, id);
+  wl_resource_set_implementation(r, &kCompositorRequests, data, nullptr);
+}
+
+// The layer surface's user data is its wl_surface resource.
+Owned<Impl::Surface>* layer_owner(wl_resource* layer) {
+  auto* surface = static_cast<wl_resource*>(wl_resource_get_user_data(layer));
+  return surface ? owned<Impl::Surface>(surface) : nullptr;
+}
+void note_of(wl_resource* layer, const std::string& line) {
+  if (Owned<Impl::Surface>* s = layer_owner(layer)) s->compositor->note(line);
+}
+void layer_size(wl_client*, wl_resource* l, uint32_t w, uint32_t h) {
+  if (!layer_owner(l)) return;
+  layer_owner(l)->data.width = w;
+  layer_owner(l)->data.height = h;
+  note_of(l, "set_size " + std::to_string(w) + " " + std::to_string(h));
+}
+void layer_anchor(wl_client*, wl_resource* l, uint32_t anchor) { note_of(l, "set_anchor " + std::to_string(anchor)); }
+void layer_zone(wl_client*, wl_resource* l, int32_t zone) { note_of(l, "set_exclusive_zone " + std::to_string(zone)); }
+void layer_margin(wl_client*, wl_resource* l, int32_t t, int32_t r, int32_t b, int32_t left) {
+  note_of(l, "set_margin " + std::to_string(t) + " " + std::to_string(r) + " " + std::to_string(b) + " " +
+                 std::to_string(left));
+}
+void layer_keyboard(wl_client*, wl_resource* l, uint32_t k) {
+  note_of(l, "set_keyboard_interactivity " + std::to_string(k));
+}
+void layer_popup(wl_client*, wl_resource*, uint32_t) {}
+void layer_ack(wl_client*, wl_resource* l, uint32_t serial) {
+  if (!layer_owner(l)) return;
+  note_of(l, serial == layer_owner(l)->data.serial ? "ack_configure" : "ack_configure wrong serial");
+}
+void layer_destroy(wl_client*, wl_resource* l) {
+  note_of(l, "destroy");
+  wl_resource_destroy(l);
+}
+const struct zwlr_layer_surface_v1_interface kLayerRequests = {layer_size,     layer_anchor, layer_zone,
+                                                               layer_margin,   layer_keyboard, layer_popup,
+                                                               layer_ack,      layer_destroy};
+void layer_gone(wl_resource* l) {
+  Owned<Impl::Surface>* s = layer_owner(l);
+  if (!s) return;
+  std::erase(s->compositor->layers, l);
+  s->data.layer = nullptr;
+}
+
+void get_layer_surface(wl_client* client, wl_resource* shell, uint32_t id, wl_resource* surface, wl_resource*,
+                       uint32_t layer, const char* name_space) {
+  Impl* self = Impl::self_of(shell);
+  wl_resource* l = wl_resource_create(client, &zwlr_layer_surface_v1_interface, 1, id);
+  wl_resource_set_implementation(l, &kLayerRequests, surface, layer_gone);
+  owned<Impl::Surface>(surface)->data.layer = l;
+  owned<Impl::Surface>(surface)->data.configured = false;
+  self->layers.push_back(l);
+  self->note("get_layer_surface " + std::to_string(layer) + " " + (name_space ? name_space : ""));
+}
+const struct zwlr_layer_shell_v1_interface kShellRequests = {get_layer_surface};
+void bind_shell(wl_client* client, void* data, uint32_t, uint32_t id) {
+  wl_resource* r = wl_resource_create(client, &zwlr_layer_shell_v1_interface, 1, id);
+  wl_resource_set_implementation(r, &kShellRequests, data, nullptr);
+}
+
+}  // namespace
+
+FakeCompositor::FakeCompositor(bool offer_manager, bool offer_layer_shell) : impl_(std::make_unique<Impl>()) {
   Impl& s = *impl_;
   char tmpl[] = "/tmp/fake_compositor_XXXXXX";
   if (!mkdtemp(tmpl)) return;
@@ -136,6 +314,9 @@ FakeCompositor::FakeCompositor(bool offer_manager) : impl_(std::make_unique<Impl
   if (!name) return;
   s.socket_name = name;
   if (offer_manager) wl_global_create(s.display, &zwlr_foreign_toplevel_manager_v1_interface, 1, &s, Impl::bind_manager);
+  wl_global_create(s.display, &wl_compositor_interface, 1, &s, bind_compositor);
+  wl_display_init_shm(s.display);
+  if (offer_layer_shell) wl_global_create(s.display, &zwlr_layer_shell_v1_interface, 1, &s, bind_shell);
   s.loop = wl_display_get_event_loop(s.display);
   s.command_fd = eventfd(0, EFD_CLOEXEC);
   s.command_source = wl_event_loop_add_fd(s.loop, s.command_fd, WL_EVENT_READABLE, Impl::on_command, &s);
@@ -242,4 +423,16 @@ int FakeCompositor::destroyed_handles() const {
   int n = 0;
   impl_->run([&] { n = impl_->destroyed; });
   return n;
+}
+
+std::vector<std::string> FakeCompositor::layer_log() const {
+  std::vector<std::string> log;
+  impl_->run([&] { log = impl_->log; });
+  return log;
+}
+
+void FakeCompositor::close_layers() {
+  impl_->run([&] {
+    for (wl_resource* l : impl_->layers) zwlr_layer_surface_v1_send_closed(l);
+  });
 }

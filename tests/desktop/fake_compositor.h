@@ -1,16 +1,18 @@
-// A Wayland compositor of the tests' own: no outputs, no surfaces, only the
-// foreign toplevel manager, whose windows the test opens, activates and
-// closes. It runs on its own thread with a socket in a private runtime
+// A Wayland compositor of the tests' own: no outputs, only the foreign
+// toplevel manager, whose windows the test opens, activates and closes, and
+// the layer shell (with surfaces, regions and shared memory), whose requests
+// it writes down. It runs on its own thread with a socket in a private runtime
 // folder; each call returns once the clients have been sent what it changed.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class FakeCompositor {
  public:
   // offer_manager false: a compositor without the protocol.
-  explicit FakeCompositor(bool offer_manager = true);
+  explicit FakeCompositor(bool offer_manager = true, bool offer_layer_shell = true);
   ~FakeCompositor();
 
   bool ok() const;
@@ -32,7 +34,15 @@ class FakeCompositor {
   // The handles clients have destroyed so far.
   int destroyed_handles() const;
 
+  // The layer surfaces' requests so far, one line each, e.g.
+  // "get_layer_surface 3 osd", "set_anchor 6", "input_region empty",
+  // "commit", "commit 320x96 c0ffee80" (a buffer: size, ARGB of its middle).
+  std::vector<std::string> layer_log() const;
+  // Takes every layer surface away (closed).
+  void close_layers();
+
+  struct Impl;  // the compositor's thread and state
+
  private:
-  struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -219,6 +219,7 @@ class OptionWindow : public ::testing::Test {
     s.dialogs = &dialogs;
     s.files = &files;
     s.activation = activation;
+    s.can_minimise = true;
     return s;
   }
 
@@ -682,6 +683,22 @@ TEST_F(OptionWindow, ApplyReachesAMonitorStartedAfterTheWindow) {
   dlg->press(kMainApply);
   ASSERT_TRUE(monitor.wait_for(WM_MON_APPLY_ALL));
   EXPECT_EQ(block_record()->profiles[2].LightColor, 0x0F0F0F);
+}
+
+// Where the desktop keeps no minimised windows the button is not there at
+// all, rather than there and doing nothing.
+TEST_F(OptionWindow, MinimiseOnlyWhereTheDesktopHasIt) {
+  for (bool can : {true, false}) {
+    COptionDlg::Setup s = setup();
+    s.can_minimise = can;
+    dlg = std::make_unique<COptionDlg>(s);
+    ASSERT_TRUE(dlg->create());
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    EXPECT_EQ(dlg->button(kMainMinimise)->isVisible(), can);
+    EXPECT_TRUE(dlg->button(kMainClose)->isVisible());
+    dlg.reset();
+  }
 }
 
 TEST_F(OptionWindow, OkAppliesAndCloses_CloseDiscards) {

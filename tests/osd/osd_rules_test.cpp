@@ -120,5 +120,21 @@ TEST(OsdPlacement, CornersEdgesAndSmallScreens) {
   EXPECT_EQ(osd_top_left({10, 20, 200, 50}, 320, 96, OsdPlace::bottom_right), (OsdPoint{10, 20}));
 }
 
+// Where the compositor places the panel (by the edges it keeps to) is where
+// the display would put it itself.
+TEST(OsdPlacement, EdgesAgreeWithThePlaceOnTheScreen) {
+  const OsdArea screen{0, 0, 1920, 1040};
+  for (int n = 0; n <= 6; ++n) {
+    const auto place = static_cast<OsdPlace>(n);
+    const OsdPoint p = osd_top_left(screen, 320, 96, place);
+    std::uint32_t near = 0;
+    if (p.x == kOsdScreenMargin) near |= kOsdEdgeLeft;
+    if (p.x + 320 == 1920 - kOsdScreenMargin) near |= kOsdEdgeRight;
+    if (p.y == kOsdScreenMargin) near |= kOsdEdgeTop;
+    if (p.y + 96 == 1040 - kOsdScreenMargin) near |= kOsdEdgeBottom;
+    EXPECT_EQ(osd_edges(place), near) << "place " << n;
+  }
+}
+
 }  // namespace
 }  // namespace mt

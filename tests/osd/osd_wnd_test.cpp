@@ -15,12 +15,14 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/language_choice.h"
 #include "common/language_module.h"
@@ -36,6 +38,13 @@
 #include "platform/window_bus.h"
 #include "platform/window_messages.h"
 #include "tests/bus/bus_test_support.h"
+#ifdef MT_FAKE_COMPOSITOR
+#include "fake_compositor.h"
+#endif
+#ifdef MT_FAKE_NOTIFICATIONS
+#include "platform/qt/dbus/desktop_notification.h"
+#include "tests/platform_qt/fake_notifications.h"
+#endif
 
 namespace mt {
 namespace {
@@ -187,6 +196,98 @@ TEST_F(OsdWindow, OneDisplayPerSessionAndWmCloseEndsIt) {
   EXPECT_FALSE(wnd->panel_up());
   EXPECT_FALSE(platform::window_exists(OSD_WINDOW_TITLE));
 }
+
+// The panel's corners (white in its mask) are see-through, and where the
+// window system has no window opacity (everywhere but X11) the fade is
+// painted into the panel's own alpha.
+TEST_F(OsdWindow, CornersAreTransparentAndTheFadeIsPaintedAlpha) {
+  auto wnd = make_window();
+  deliver(WM_OSD_CONFIG, 0, words(0, 2));
+  wnd->show_content(profile_content(0, u"Profile %d", u"One"));
+  const auto alpha_at = [&](QPoint at) {
+    const QImage img = wnd->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    return qAlpha(img.pixel((QPointF(at) * img.devicePixelRatio()).toPoint()));
+  };
+  EXPECT_EQ(alpha_at({0, 0}), 0);
+  EXPECT_EQ(alpha_at({319, 95}), 0);
+  EXPECT_EQ(alpha_at({160, 48}), 255);
+  EXPECT_EQ(alpha_at({160, 0}), 255) << "the straight edge is inside";
+
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const int a = alpha_at({160, 48});
+    return a > 0 && a < 255;
+  }, 10000)) << "a grab half-way through the fade";
+  EXPECT_TRUE(gone(*wnd));
+  EXPECT_EQ(wnd->windowOpacity(), 1.0);
+}
+
+#ifdef MT_FAKE_COMPOSITOR
+// On a compositor with the layer shell the panel is an overlay surface at
+// the configured place that takes neither keys nor clicks, and its fade is
+// pictures of less and less alpha on that same surface.
+TEST_F(OsdWindow, OnALayerShellCompositorAnOverlayAtTheConfiguredPlace) {
+  FakeCompositor compositor;
+  ASSERT_TRUE(compositor.ok());
+  COsdWnd wnd({folder_, folder_, compositor.socket()});
+  ASSERT_EQ(wnd.create(), platform::EndpointError::none);
+  ASSERT_TRUE(wnd.on_layer());
+  deliver(WM_OSD_CONFIG, 0, words(static_cast<std::uint16_t>(OsdPlace::top_right), 2));
+  deliver(WM_OSD_SHOW, kOsdShowProfile, 0);
+  EXPECT_TRUE(wnd.panel_up());
+  EXPECT_FALSE(wnd.isVisible()) << "no window of its own";
+  EXPECT_TRUE(gone(wnd));
+
+  std::vector<std::string> log;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    log = compositor.layer_log();
+    return !log.empty() && log.back() == "destroy";
+  }, 10000));
+  const std::vector<std::string> setup(log.begin(), log.begin() + std::min<std::size_t>(log.size(), 8));
+  EXPECT_EQ(setup, (std::vector<std::string>{"input_region empty", "get_layer_surface 3 osd", "set_size 320 96",
+                                             "set_anchor 9", "set_margin 48 48 0 0", "set_keyboard_interactivity 0",
+                                             "commit", "ack_configure"}));
+  // Each picture's alpha in its middle: whole first, then fading.
+  std::vector<int> alphas;
+  for (const std::string& line : log)
+    if (line.rfind("commit 320x96 ", 0) == 0) alphas.push_back(std::stoi(line.substr(14, 2), nullptr, 16));
+  ASSERT_GE(alphas.size(), 2u);
+  EXPECT_EQ(alphas.front(), 255);
+  EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rend())) << "never brighter again";
+  EXPECT_TRUE(std::any_of(alphas.begin(), alphas.end(), [](int a) { return a > 0 && a < 255; }));
+}
+#endif
+
+#ifdef MT_FAKE_NOTIFICATIONS
+// On GNOME a profile change is a desktop notification in the chosen
+// language, each replacing the one before; no panel shows.
+TEST_F(OsdWindow, OnGnomeADesktopNotificationReplacingTheLastOne) {
+  notification_test::PrivateBus bus;
+  ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
+  QDBusConnection server = bus.connect(QStringLiteral("server"));
+  notification_test::FakeNotifications fake;
+  ASSERT_TRUE(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                    QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(server.registerService(QStringLiteral("org.freedesktop.Notifications")));
+  platform::DesktopNotification notice(QStringLiteral("Morvath T60R"), bus.connect(QStringLiteral("osd")));
+
+  write_profile(1, u"Tir\nrapide");
+  set_language(kLanguageItalian);
+  COsdWnd wnd({folder_, folder_, {}, &notice});
+  ASSERT_EQ(wnd.create(), platform::EndpointError::none);
+  deliver(WM_OSD_SHOW, kOsdShowProfile, 1 << 16);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fake.calls.size() == 1 && notice.last_id() != 0; }, 10000));
+  deliver(WM_OSD_SHOW, kOsdShowProfile, 2 << 16);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fake.calls.size() == 2; }, 10000));
+  EXPECT_FALSE(wnd.panel_up());
+
+  EXPECT_EQ(fake.calls[0].summary, QStringLiteral("Profilo 2"));
+  EXPECT_EQ(fake.calls[0].body, QStringLiteral("Tir rapide"));
+  EXPECT_EQ(fake.calls[0].icon, QStringLiteral("morvath-t60r"));
+  EXPECT_EQ(fake.calls[0].replaces, 0u);
+  EXPECT_EQ(fake.calls[1].summary, QStringLiteral("Profilo 3"));
+  EXPECT_EQ(fake.calls[1].replaces, notice.last_id());
+}
+#endif
 
 // Screens from 1.5 device pixels per pixel up take the double-size picture
 // (this test also runs with QT_SCALE_FACTOR=2); the panel keeps its size.

@@ -41,6 +41,28 @@ TEST(ForegroundBackendTest, ChosenFromTheSession) {
   }
 }
 
+TEST(ForegroundBackendTest, MinimiseWhereTheDesktopHasIt) {
+  struct Case {
+    SessionHints session;
+    bool can;
+  };
+  const Case cases[] = {
+      {{"wayland-1", "", "sway"}, false},
+      {{"wayland-1", ":0", "sway"}, false},  // XWayland windows too
+      {{"wayland-1", "", "Hyprland"}, false},
+      {{"wayland-1", "", "wlroots:river"}, false},
+      {{"wayland-1", "", "KDE"}, true},
+      {{"wayland-1", "", "ubuntu:GNOME"}, true},
+      {{"wayland-1", "", "labwc:wlroots"}, true},
+      {{"wayland-1", "", ""}, true},  // unknown: the button stays
+      {{"", ":0", "sway"}, true},     // an X11 session's window manager
+      {{"", "", ""}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::session_can_minimise(c.session), c.can)
+        << c.session.wayland_display << "|" << c.session.x_display << "|" << c.session.current_desktop;
+}
+
 TEST(ForegroundBackendTest, HintsComeFromTheEnvironment) {
   setenv("WAYLAND_DISPLAY", "wayland-7", 1);
   unsetenv("DISPLAY");

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@
 // Xlib last: its macros (Status, Bool, None) break the Qt headers.
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 // clang-format on
 
@@ -99,6 +101,65 @@ TEST_F(SkinX11, AClickOnTheMasksWhiteDoesNotReachTheWindow) {
   click(100 + 70, 100 + 20);  // right of the cut-out, still inside
   ASSERT_TRUE(QTest::qWaitFor([&] { return log.presses.size() == 2; }));
   EXPECT_EQ(log.presses.back(), QPoint(70, 20));
+}
+
+// The colour the X server shows at a point of the screen.
+QRgb screen_pixel(Display* d, int x, int y) {
+  XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!img) return 0;
+  const unsigned long p = XGetPixel(img, 0, 0);
+  XDestroyImage(img);
+  return qRgb(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
+}
+
+TEST_F(SkinX11, OutsideTheMaskTheWindowIsTransparentAndCut) {
+  mt::CSkinDialog shaped(nullptr);
+  shaped.set_skin(shaped_skin());
+  mt::CSkinDialog plain(nullptr);  // no mask: a plain rectangle
+  mt::SkinPictureSet rect = shaped_skin();
+  rect.mask = QRegion();
+  plain.set_skin(rect);
+  shaped.move(100, 300);
+  shaped.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shaped));
+
+  // The window's own picture carries the mask as its alpha: what a
+  // composing desktop (Wayland, X11 with a compositor) shows.
+  const QImage grab = shaped.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage whole = plain.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  struct Spot {
+    QPoint at;
+    int shaped_alpha;
+  };
+  for (const Spot& s : {Spot{{0, 0}, 0}, Spot{{59, 39}, 0}, Spot{{60, 0}, 255}, Spot{{0, 40}, 255},
+                        Spot{{159, 99}, 255}}) {
+    SCOPED_TRACE(testing::Message() << s.at.x() << "," << s.at.y());
+    EXPECT_EQ(qAlpha(grab.pixel(s.at)), s.shaped_alpha);
+    EXPECT_EQ(qAlpha(whole.pixel(s.at)), 255);
+  }
+  EXPECT_EQ(grab.pixel(100, 60), qRgb(30, 30, 34));
+
+  // Without a compositor the X shape cuts it: the screen shows the root there.
+  const QRgb surface = qRgb(30, 30, 34);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen_pixel(d, 100 + 100, 300 + 60) == surface; }));
+  EXPECT_NE(screen_pixel(d, 100 + 20, 300 + 20), surface);
+}
+
+// A dialog of a window stays with it: the window manager (and on Wayland the
+// compositor) is told whose dialog it is.
+TEST_F(SkinX11, ADialogIsTransientForItsWindow) {
+  mt::CSkinDialog main(nullptr);
+  main.set_skin(shaped_skin());
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  mt::CSkinDialog dialog(&main);
+  dialog.set_skin(shaped_skin());
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_EQ(dialog.windowHandle()->transientParent(), main.windowHandle());
+  Window owner = 0;
+  ASSERT_NE(XGetTransientForHint(d, static_cast<Window>(dialog.winId()), &owner), 0);
+  EXPECT_EQ(owner, static_cast<Window>(main.winId()));
 }
 
 TEST_F(SkinX11, DraggingTheSurfaceMovesTheWindow) {
