@@ -19,6 +19,10 @@
 //
 //   CDlgProgSel dlg(this, host.skin(), host.language(), host.files(), plan.program_path);
 //   if (host.dialogs().run(dlg) == CSkinDialog::kResultOk) outcome.program_path = dlg.path();
+//
+// The profile panel opens the same dialog for the program a profile is
+// bound to (CDlgProgSel::kBoundProgram: its own title and label, and the
+// length of a profile's GameFile).
 #pragma once
 
 #include <QString>
@@ -45,8 +49,19 @@ class CDlgProgSel : public CSkinDialog {
   enum Key { kClose = 1, kBrowse = 2, kConfirm = 3, kCancel = 4 };
   static constexpr int kMaxPathUnits = 259;
 
+  // What the dialog picks a program for: its title and label texts and the
+  // most the caller keeps.
+  struct Purpose {
+    int title_text;
+    int label_text;
+    int max_units;
+  };
+  static constexpr Purpose kLaunchProgram{261, 262, kMaxPathUnits};
+  static constexpr Purpose kBoundProgram{335, 336, 499};
+
   CDlgProgSel(QWidget* parent, SkinFolder& skin, const LanguageModule& language, FileChooser& files,
-              const std::u16string& path);
+              const std::u16string& path, Purpose purpose = kLaunchProgram);
+  int max_units() const { return max_units_; }
 
   // The field's text: what OK hands to the caller.
   std::u16string path() const;
@@ -66,6 +81,7 @@ class CDlgProgSel : public CSkinDialog {
   bool take_key(QKeyEvent* event);
 
   FileChooser& files_;
+  int max_units_;
   QString title_;
   QString label_;
   QString all_files_;
