@@ -210,6 +210,22 @@ void paint_field(Canvas& c, const Control& k, State s) {
   paint_recess(c, shape, QColor(0x05, 0x05, 0x06));
 }
 
+// The field's recess; the pointer over it lights the rim, a press darkens
+// the inside under an accent rim.
+void paint_field_button(Canvas& c, const Control& k, State s) {
+  QPainter& p = c.p();
+  const QPainterPath shape = rounded(inset(k.rect, 0.5), 5);
+  paint_recess(c, shape, s == State::down ? QColor(0x02, 0x02, 0x03) : QColor(0x05, 0x05, 0x06));
+  if (s == State::over || s == State::down) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(s == State::down ? ink::accent_pressed : ink::accent_hover, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(rounded(inset(k.rect, 1.5), 4.5));
+    p.restore();
+  }
+}
+
 void paint_list(Canvas& c, const Control& k) {
   QPainter& p = c.p();
   const QRectF r = inset(k.rect, 0.5);
@@ -398,6 +414,7 @@ void paint_control(Canvas& c, const Control& k, State s) {
     case Kind::slider: paint_slider(c, k, s); break;
     case Kind::spin: paint_spin(c, k, s); break;
     case Kind::field: paint_field(c, k, s); break;
+    case Kind::field_button: paint_field_button(c, k, s); break;
     case Kind::list: paint_list(c, k); break;
     case Kind::picture: break;
     case Kind::dial: paint_dial(c, k.rect); break;
