@@ -164,6 +164,7 @@ void CGameProfileDlg::choose_program(int row) {
   ProfileRecord& profile = host_.working().profiles[row];
   CDlgProgSel dlg(window(), host_.skin(), host_.language(), host_.files(),
                   std::u16string(platform::fixed_text(profile.GameFile)), CDlgProgSel::kBoundProgram);
+  dlg.offer_recent(host_.recent_programs());
   if (host_.dialogs().run(dlg) != CSkinDialog::kResultOk) return;
   const std::optional<std::u16string> bound = typed_game_file(dlg.path());
   if (!bound) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QValidator>
 
@@ -99,6 +100,43 @@ CBitmapBtn* CDlgProgSel::button(int key) const {
 }
 
 std::u16string CDlgProgSel::path() const { return field_->text().left(max_units_).toStdU16String(); }
+
+void CDlgProgSel::offer_recent(const std::vector<RecentProgramChoice>& choices) {
+  if (choices.empty()) return;
+  if (!recent_) {
+    recent_ = new QListWidget(this);
+    recent_->setGeometry(box_rect(layout::kChooserRecentList));
+    recent_->setFocusPolicy(Qt::NoFocus);  // the field keeps the focus, Enter and Escape
+    recent_->setFont(look::design_font(QStringLiteral("Arial"), kFieldPx - 1));
+    recent_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    recent_->setTextElideMode(Qt::ElideMiddle);
+    recent_->setStyleSheet(QStringLiteral(
+        "QListWidget { background: #0b0c0e; color: #d8d8d8; border: 1px solid #2c2f35; border-radius: 4px; }"
+        " QListWidget::item { padding: 1px 4px; }"
+        " QListWidget::item:selected { background: #e3262d; color: white; }"
+        " QListWidget::item:hover:!selected { background: #22252a; }"));
+    connect(recent_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+      const int row = recent_->row(item);
+      if (row < 0 || row >= static_cast<int>(recent_values_.size())) return;
+      field_->setText(QString::fromStdU16String(recent_values_[static_cast<std::size_t>(row)]));
+      field_->setFocus();
+    });
+    connect(recent_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { done(kResultOk); });
+  }
+  recent_->clear();
+  recent_values_.clear();
+  for (const RecentProgramChoice& c : choices) {
+    const std::u16string value = recent_choice_value(c);
+    // Nothing to bind, or more than the caller keeps: not offered.
+    if (value.empty() || static_cast<int>(value.size()) > max_units_) continue;
+    auto* item = new QListWidgetItem(QString::fromStdU16String(recent_choice_line(c)), recent_);
+    QString tip = QString::fromStdU16String(value);
+    if (!c.app_id.empty() && c.app_id != value) tip += QStringLiteral("\n") + QString::fromStdU16String(c.app_id);
+    item->setToolTip(tip);
+    recent_values_.push_back(value);
+  }
+  recent_->setVisible(recent_->count() > 0);
+}
 
 FileDialogRequest CDlgProgSel::browse_request() const {
   FileDialogRequest r;

@@ -29,10 +29,14 @@
 
 #include <array>
 #include <string>
+#include <vector>
+
+#include "option/logic/profile_panel_rules.h"
 
 #include "option/skin/skinned_window.h"
 
 class QLineEdit;
+class QListWidget;
 
 namespace mt {
 
@@ -68,6 +72,14 @@ class CDlgProgSel : public CSkinDialog {
   QLineEdit* path_field() const { return field_; }
   CBitmapBtn* button(int key) const;
 
+  // Offers programs to pick under the field (the bound-program chooser: the
+  // programs recently in front). A click on one puts its name into the field,
+  // a double click takes it; the field keeps the focus, so Enter and Escape
+  // work as before. Entries with nothing to bind, or more than the field
+  // holds, are left out; nothing is shown for an empty list.
+  void offer_recent(const std::vector<RecentProgramChoice>& choices);
+  QListWidget* recent_list() const { return recent_; }
+
   // The file dialog the browse button asks for, from the field's text.
   FileDialogRequest browse_request() const;
 
@@ -86,6 +98,8 @@ class CDlgProgSel : public CSkinDialog {
   QString label_;
   QString all_files_;
   QLineEdit* field_;
+  QListWidget* recent_ = nullptr;
+  std::vector<std::u16string> recent_values_;
   std::array<CBitmapBtn*, 4> buttons_{};
 };
 

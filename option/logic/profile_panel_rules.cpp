@@ -93,6 +93,20 @@ std::optional<std::u16string> typed_game_file(std::u16string_view typed) {
   return std::u16string(t);
 }
 
+std::u16string recent_choice_value(const RecentProgramChoice& choice) {
+  return std::u16string(trimmed(choice.program.empty() ? choice.app_id : choice.program));
+}
+
+std::u16string recent_choice_line(const RecentProgramChoice& choice) {
+  std::u16string line(trimmed(choice.title));
+  for (char16_t& c : line)
+    if (is_control(c)) c = u' ';
+  const std::u16string value = recent_choice_value(choice);
+  if (line.empty()) return value;
+  if (value.empty()) return line;
+  return line + u" \u2014 " + value;
+}
+
 std::u16string program_display_text(std::u16string_view game_file) {
   std::u16string_view t = trimmed(game_file);
   // Folders (of either kind) and a trailing separator go; what is left is

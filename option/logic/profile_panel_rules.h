@@ -60,6 +60,20 @@ constexpr int kPanelMaxKey = 60;
 
 // ---- names and bound programs ----------------------------------------------
 
+// A program recently in front, as Monitor reports it (RecentPrograms on the
+// bus): the window's app id, the name to bind, the window's title.
+struct RecentProgramChoice {
+  std::u16string app_id;
+  std::u16string program;
+  std::u16string title;
+  friend bool operator==(const RecentProgramChoice&, const RecentProgramChoice&) = default;
+};
+// What choosing it puts into the chooser's field: the program, else the app id.
+std::u16string recent_choice_value(const RecentProgramChoice& choice);
+// Its line in the list: "title — program" ("title — app id", or the name
+// alone without a title).
+std::u16string recent_choice_line(const RecentProgramChoice& choice);
+
 // The most a profile's name and bound program hold (their fields less NUL).
 constexpr std::size_t kProfileNameUnits = 249;
 constexpr std::size_t kGameFileUnits = 499;

@@ -107,6 +107,23 @@ TEST(ProfilePanel, BoundPrograms) {
   EXPECT_EQ(typed_game_file(u"game\n.exe"), std::nullopt);
 }
 
+TEST(ProfilePanel, RecentProgramChoices) {
+  const struct {
+    RecentProgramChoice choice;
+    std::u16string value;
+    std::u16string line;
+  } cases[] = {
+      {{u"org.mozilla.firefox", u"firefox-esr", u"Mozilla Firefox"}, u"firefox-esr", u"Mozilla Firefox \u2014 firefox-esr"},
+      {{u"org.gnome.Maps", u"", u"Maps"}, u"org.gnome.Maps", u"Maps \u2014 org.gnome.Maps"},
+      {{u"", u"game.exe", u""}, u"game.exe", u"game.exe"},
+      {{u"", u"quake3", u"Line\none "}, u"quake3", u"Line one \u2014 quake3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(recent_choice_value(c.choice), c.value);
+    EXPECT_EQ(recent_choice_line(c.choice), c.line);
+  }
+}
+
 struct RecordingPanel : ProfilePanelSteps {
   std::vector<std::string> log;
   const SettingsRecord* record = nullptr;
