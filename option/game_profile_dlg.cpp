@@ -199,7 +199,12 @@ void CGameProfileDlg::load_texts() {
     }
   for (int row = kDesignedMarkers; row < kPanelRows; ++row)
     control(panel_skin_key({PanelButton::marker, row}))->setText(QString::fromStdU16String(caption_of(row)));
-  for (QLineEdit* field : names_) field->setToolTip(text_of(texts, kPanelNameHintText));
+  for (int row = 0; row < kPanelRows; ++row) {
+    QLineEdit* field = names_[static_cast<std::size_t>(row)];
+    field->setToolTip(text_of(texts, kPanelNameHintText));
+    // A blank name (from a file) shows what leaving the field would make of it.
+    field->setPlaceholderText(QString::fromStdU16String(caption_of(row)));
+  }
   show_fields();
   for (int i = 0; i < 3; ++i) headings_[i] = platform::to_qstring(texts.text(kPanelHeadingTexts[i]));
   repaint();

@@ -55,7 +55,8 @@ CDlgProgSel::CDlgProgSel(QWidget* parent, SkinFolder& skin, const LanguageModule
       max_units_(purpose.max_units),
       title_(text_of(language, purpose.title_text)),
       label_(text_of(language, purpose.label_text)),
-      all_files_(text_of(language, kTextAllFiles)) {
+      all_files_(text_of(language, kTextAllFiles)),
+      recent_heading_(text_of(language, kPanelRecentText)) {
   setWindowTitle(title_);
   set_skin(skin.window_pictures(kPictures));
   const SkinDescription description = skin.description(kDescription, SkinDescription::kButtonInfo);
@@ -110,6 +111,8 @@ void CDlgProgSel::offer_recent(const std::vector<RecentProgramChoice>& choices) 
     recent_->setFont(look::design_font(QStringLiteral("Arial"), kFieldPx - 1));
     recent_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     recent_->setTextElideMode(Qt::ElideMiddle);
+    recent_->setToolTip(recent_heading_);
+    recent_->setAccessibleName(recent_heading_);
     recent_->setStyleSheet(QStringLiteral(
         "QListWidget { background: #0b0c0e; color: #d8d8d8; border: 1px solid #2c2f35; border-radius: 4px; }"
         " QListWidget::item { padding: 1px 4px; }"

@@ -97,6 +97,7 @@ class CDlgProgSel : public CSkinDialog {
   QString title_;
   QString label_;
   QString all_files_;
+  QString recent_heading_;
   QLineEdit* field_;
   QListWidget* recent_ = nullptr;
   std::vector<std::u16string> recent_values_;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "option/logic/profile_panel_rules.h"
 #include "skins/glyphs.h"
 #include "skins/mouse_art.h"
 #include "skins/pictures.h"
@@ -836,14 +837,21 @@ void paint_profile_panel(Canvas& c, const Window& w) {
   QPainter& p = c.p();
   paint_page_surface(c, w.size);
   // Column heading band.
-  paint_hairline(c, QPointF(24, 57.5), QPointF(696, 57.5), ink::hairline);
-  for (int i = 0; i < 3; ++i) {
-    const QRectF row(16, 66 + i * 132, 688, 120);
-    paint_panel(c, row, 10);
-    // Column separators inside the row.
-    for (double x : {239.5, 357.5}) paint_hairline(c, QPointF(x, row.top() + 18), QPointF(x, row.bottom() - 18), ink::hairline);
-    (void)p;
+  paint_hairline(c, QPointF(24, 54.5), QPointF(696, 54.5), ink::hairline);
+  // One card per row (its marker and buttons, then its name, program and
+  // Choose...), read from the placements so that the cards follow them.
+  for (int i = 0; i < mt::kPanelRows; ++i) {
+    const Control* marker = w.find(mt::panel_skin_key({mt::PanelButton::marker, i}));
+    const Control* choose = w.find(mt::panel_skin_key({mt::PanelButton::choose, i}));
+    if (!marker || !choose) continue;
+    const QRectF row(16, marker->rect.top() - 3, 688, choose->rect.bottom() + 1 + 3 - (marker->rect.top() - 3));
+    paint_panel(c, row, 8);
+    // The column separators: between the names and the rest, and between
+    // Select and the managing buttons on the first line.
+    paint_hairline(c, QPointF(239.5, row.top() + 6), QPointF(239.5, row.bottom() - 6), ink::hairline);
+    paint_hairline(c, QPointF(357.5, row.top() + 6), QPointF(357.5, marker->rect.bottom() + 1), ink::hairline);
   }
+  (void)p;
 }
 
 void paint_home_panel(Canvas& c, const Window& w) {
