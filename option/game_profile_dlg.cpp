@@ -153,11 +153,15 @@ void CGameProfileDlg::take_name(int row, bool leaving) {
   QLineEdit* field = names_[static_cast<std::size_t>(row)];
   ProfileRecord& profile = host_.working().profiles[row];
   const std::u16string name = typed_profile_name(field->text().toStdU16String(), caption_of(row));
-  if (platform::fixed_text(profile.ProFileName) != name) {
-    platform::set_fixed_text(profile.ProFileName, name);
-    if (leaving) option_log("profile panel: profile %d named", row + 1);
+  if (platform::fixed_text(profile.ProFileName) != name) platform::set_fixed_text(profile.ProFileName, name);
+  bool& edited = names_edited_[static_cast<std::size_t>(row)];
+  if (!leaving) {
+    edited = true;
+    return;
   }
-  if (leaving && field->text().toStdU16String() != name) field->setText(QString::fromStdU16String(name));
+  if (edited) option_log("profile panel: profile %d named", row + 1);
+  edited = false;
+  if (field->text().toStdU16String() != name) field->setText(QString::fromStdU16String(name));
 }
 
 void CGameProfileDlg::choose_program(int row) {

@@ -69,6 +69,7 @@ class CGameProfileDlg final : public CSkinPanel, public OptionPage, private Prof
   OptionHost& host_;
   std::array<CBitmapBtn*, kPanelMaxKey + 1> controls_{};  // by skin key
   std::array<QLineEdit*, kPanelRows> names_{};
+  std::array<bool, kPanelRows> names_edited_{};  // typed in since the field was last left
   std::array<QString, 3> headings_;
   int shown_row_ = -2;  // nothing drawn yet
 };
