@@ -388,6 +388,16 @@ void CDeviceBusService::handle_device(const QDBusMessage& message) {
     std::vector<NamedValue> values;
     named_values(args.value(1), values);
     result = host_.set_profile_values(index, values);
+  } else if (member == "RecentPrograms") {
+    if (!expect("")) return;
+    QStringList app_ids, programs, titles;
+    for (const RecentProgram& r : host_.recent_programs()) {
+      app_ids << QString::fromStdString(r.app_id);
+      programs << QString::fromStdString(r.program);
+      titles << QString::fromStdString(r.title);
+    }
+    reply(message, {app_ids, programs, titles});
+    return;
   } else if (member == "ImportProfile" || member == "ExportProfile") {
     if (!expect("us") || !index_of(index)) return;
     const std::string path = args.value(1).toString().toStdString();

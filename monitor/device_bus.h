@@ -15,6 +15,7 @@
 #include "common/profile_values.h"
 #include "common/settings_record.h"
 #include "monitor/desktop_support.h"
+#include "monitor/program_watch.h"
 
 namespace mt {
 
@@ -84,6 +85,8 @@ class DeviceBusHost {
   virtual BusResult import_profile(int index, const std::string& path) = 0;
   virtual BusResult export_profile(int index, const std::string& path) = 0;
   virtual void window_activated(const FocusReport& report) = 0;
+  // The programs recently in front, most recent first.
+  virtual std::vector<RecentProgram> recent_programs() { return {}; }
 };
 
 }  // namespace mt

@@ -97,6 +97,9 @@ class CMonitorWnd::BusCalls final : public DeviceBusHost {
   BusResult import_profile(int index, const std::string& path) override { return wnd_.bus_import_profile(index, path); }
   BusResult export_profile(int index, const std::string& path) override { return wnd_.bus_export_profile(index, path); }
   void window_activated(const FocusReport& report) override { wnd_.bus_window_activated(report); }
+  std::vector<RecentProgram> recent_programs() override {
+    return wnd_.watch_ ? wnd_.watch_->recent().list() : std::vector<RecentProgram>{};
+  }
 
  private:
   CMonitorWnd& wnd_;

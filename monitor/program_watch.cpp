@@ -221,8 +221,36 @@ int bound_profile(const SettingsRecord& record, const std::vector<ProgramName>& 
 CProgramWatch::CProgramWatch(platform::ForegroundWindowSource* source, ProcessTable& processes)
     : source_(source), processes_(processes) {}
 
+void RecentPrograms::note(const platform::ForegroundWindow& window, const std::vector<ProgramName>& names) {
+  RecentProgram entry;
+  entry.app_id = app_id_name(window.app_id);
+  entry.title = window.title;
+  // The name to bind, from the window's process: the Windows program of a
+  // Wine process rather than its loader; a name the kernel may have cut
+  // would not match the whole one. Without a process there is only the app
+  // id.
+  if (window.pid)
+    for (const ProgramName& n : names)
+      if (!n.may_be_cut && !is_wine_loader(n.name)) {
+        entry.program = n.name;
+        break;
+      }
+  if (entry.program.empty() && entry.app_id.empty()) return;
+  for (const char* own : {"option", "monitor", "osd", "morvath-t60r"})
+    if (entry.program == own) return;
+  for (auto it = list_.begin(); it != list_.end(); ++it)
+    if (it->app_id == entry.app_id && it->program == entry.program) {
+      list_.erase(it);
+      break;
+    }
+  list_.insert(list_.begin(), std::move(entry));
+  if (list_.size() > kKept) list_.resize(kKept);
+}
+
 std::optional<int> CProgramWatch::profile_for(const platform::ForegroundWindow& window, const SettingsRecord& record) {
-  int p = bound_profile(record, program_names(window, processes_));
+  const std::vector<ProgramName> names = program_names(window, processes_);
+  recent_.note(window, names);
+  int p = bound_profile(record, names);
   if (p < 0 || p == record.CurrentProfile) return std::nullopt;
   return p;
 }

@@ -104,6 +104,29 @@ bool name_matches(std::string_view bound, const ProgramName& program);
 // The first profile (0-4) whose GameFile matches any of the names, or -1.
 int bound_profile(const SettingsRecord& record, const std::vector<ProgramName>& names);
 
+// A program that was recently in front, as the profile panel's chooser
+// offers it: the window's app id, the name to bind (the executable, or the
+// Windows program a Wine or Proton process runs), and the window's title.
+struct RecentProgram {
+  std::string app_id;
+  std::string program;
+  std::string title;
+  bool operator==(const RecentProgram&) const = default;
+};
+
+// The last few programs in front, most recent first, each once (by app id
+// and program; a program seen again moves to the front with its new title).
+// The suite's own windows are left out: the chooser is opened from one.
+class RecentPrograms {
+ public:
+  static constexpr std::size_t kKept = 12;
+  void note(const platform::ForegroundWindow& window, const std::vector<ProgramName>& names);
+  const std::vector<RecentProgram>& list() const { return list_; }
+
+ private:
+  std::vector<RecentProgram> list_;
+};
+
 class CProgramWatch {
  public:
   // Without a source only the windows given to report() are looked at.
@@ -119,6 +142,9 @@ class CProgramWatch {
   // source (XWayland's X server) may know only some.
   void report(platform::ForegroundWindow window);
 
+  // The programs recently in front, from every window profile_for saw.
+  const RecentPrograms& recent() const { return recent_; }
+
   // The window the ticks look at now.
   std::optional<platform::ForegroundWindow> window_in_front();
 
@@ -130,6 +156,7 @@ class CProgramWatch {
   platform::ForegroundWindowSource* source_;
   ProcessTable& processes_;
   std::optional<platform::ForegroundWindow> reported_;
+  RecentPrograms recent_;
 };
 
 // Monitor's side of a profile switch, called in this order by

@@ -1,14 +1,22 @@
-// CGameProfileDlg: the profile panel of the main window. Three rows, one per
-// profile 0..2: a row marker that shows which profile is current, and the
-// select, import, export and reset buttons; import, export and reset work
-// only in the current row. The rules are option/logic/profile_panel_rules.h;
-// the panel draws them and asks the main window (OptionHost) for the rest.
+// CGameProfileDlg: the profile panel of the main window. Five rows, one per
+// profile: a row marker that shows which profile is current, the select,
+// import, export and reset buttons (import, export and reset work only in
+// the current row), the profile's name edited in place, and the program it is
+// bound to with a Choose... button. The rules are
+// option/logic/profile_panel_rules.h; the panel draws them and asks the main
+// window (OptionHost) for the rest.
+//
+// Names and programs go into the working record as they are edited, so that
+// Apply and OK save them and the main window's Cancel drops them. A name is
+// taken as typed (trimmed, cut to what the record holds); a blank name
+// becomes "Profile N" when the field is left.
 //
 // Skin: "skin_profile.ini", form 2 (pictures named in SCREEN, placements in
-// BUTTONPOS): keys 1-3 row markers (region buttons shaped by
-// "profile_mask.bmp"), 7-9 select, 10-12 import, 13-15 export, 16-18 reset.
-// Captions: markers 225-227, buttons 218-221; column headings 222-224 painted
-// at layout::kProfileHeading in Arial 18, RGB(190,190,190).
+// BUTTONPOS); keys as panel_control() lists them. Controls whose key the skin
+// does not place stay hidden, so a skin with the first three rows only shows
+// those. Captions: markers 225-227 (rows 4, 5: 1301), buttons 218-221,
+// Choose... 331, no program 330; column headings 222-224 painted at
+// layout::kProfileHeading in Arial 18, RGB(190,190,190).
 #pragma once
 
 #include <array>
@@ -16,6 +24,8 @@
 #include "option/logic/profile_panel_rules.h"
 #include "option/option_host.h"
 #include "option/skin/skinned_window.h"
+
+class QLineEdit;
 
 namespace mt {
 
@@ -31,9 +41,12 @@ class CGameProfileDlg final : public CSkinPanel, public OptionPage, private Prof
   void refresh() override;
   void load_texts() override;
 
-  // The control of a skin key (1-3, 7-18); null for other keys.
+  // The button of a skin key (markers, select, import, export, reset,
+  // program fields, Choose...); null for other keys.
   CBitmapBtn* control(int key) const;
-  // The row drawn as current; -1 for none (profile 3 or 4, or none current).
+  // The name field of a row (0-4).
+  QLineEdit* name_field(int row) const;
+  // The row drawn as current; -1 for none.
   int current_row() const { return shown_row_; }
   const std::array<QString, 3>& headings() const { return headings_; }
 
@@ -42,13 +55,21 @@ class CGameProfileDlg final : public CSkinPanel, public OptionPage, private Prof
 
  private:
   void on_button(int key);
+  void choose_program(int row);
+  // The name field's text into the record: live while typing, and shown as
+  // stored once the field is left.
+  void take_name(int row, bool leaving);
+  void show_fields();
+  std::u16string caption_of(int row) const;
   // ProfilePanelSteps
   void show_current(int p) override;
   void refresh_pages() override;
   void apply(int flag) override;
 
   OptionHost& host_;
-  std::array<CBitmapBtn*, 19> controls_{};  // by skin key
+  std::array<CBitmapBtn*, kPanelMaxKey + 1> controls_{};  // by skin key
+  std::array<QLineEdit*, kPanelRows> names_{};
+  std::array<bool, kPanelRows> names_edited_{};  // typed in since the field was last left
   std::array<QString, 3> headings_;
   int shown_row_ = -2;  // nothing drawn yet
 };

@@ -30,6 +30,7 @@
 #include "option/logic/text_layout.h"
 #include "option/message_dialogs.h"
 #include "option/option_log.h"
+#include "option/recent_programs.h"
 #include "option/skin/bitmap_btn.h"
 #include "option/skin/ex_menu.h"
 #include "option/skin/rgn_button.h"
@@ -724,6 +725,8 @@ void COptionDlg::merge_announced_macros() {
   auto copy = std::make_unique<SettingsRecord>(*working_);
   merge_from_profiles(library_, *copy);
 }
+
+std::vector<RecentProgramChoice> COptionDlg::recent_programs() { return recent_programs_from_monitor(); }
 
 void COptionDlg::export_profile() {
   light_model_->deliver_pending_reports();

@@ -191,6 +191,7 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   void refresh_pages() override;
   void import_profile() override;
   void export_profile() override;
+  std::vector<RecentProgramChoice> recent_programs() override;
   void show_status_hint(std::u16string_view text) override;
 
   // Show page: hides the page shown, makes the new one on its first showing,

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "option/logic/profile_panel_rules.h"
+
 class QDialog;
 
 namespace platform {
@@ -116,6 +118,9 @@ class OptionHost {
   virtual void refresh_pages() = 0;
   virtual void import_profile() = 0;
   virtual void export_profile() = 0;
+  // The programs recently in front, for the profile panel's chooser; empty
+  // where there is no Monitor to ask.
+  virtual std::vector<RecentProgramChoice> recent_programs() { return {}; }
   // The status line under the pages (a control's hover hint); empty clears it.
   virtual void show_status_hint(std::u16string_view text) = 0;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QValidator>
 
@@ -20,8 +21,6 @@ namespace {
 constexpr char kDescription[] = "skin_ProgSel.ini";
 const SkinPictureNames kPictures{"restore_mask.bmp", "lanuch_program_normal.JPG", "lanuch_program_over.JPG",
                                  "lanuch_program_down.JPG", "lanuch_program_normal.jpg"};
-constexpr int kTextTitle = 261;
-constexpr int kTextLabel = 262;
 constexpr int kTextConfirm = 263;
 constexpr int kTextCancel = 264;
 constexpr int kTextAllFiles = 290;
@@ -33,15 +32,16 @@ constexpr QRect kDefaultRects[] = {{404, 12, 28, 28}, {328, 104, 40, 31}, {190, 
 
 QString text_of(const LanguageModule& language, int id) { return QString::fromStdU16String(language.text(id)); }
 
-// Refuses every change that would leave the field longer than a button
-// record's program path: a keystroke past the end does nothing, and a paste
-// that does not fit whole goes in not at all.
+// Refuses every change that would leave the field longer than the caller's
+// record keeps: a keystroke past the end does nothing, and a paste that does
+// not fit whole goes in not at all.
 class PathLimit : public QValidator {
  public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    return input.size() > CDlgProgSel::kMaxPathUnits ? Invalid : Acceptable;
-  }
+  PathLimit(int max_units, QObject* parent) : QValidator(parent), max_units_(max_units) {}
+  State validate(QString& input, int&) const override { return input.size() > max_units_ ? Invalid : Acceptable; }
+
+ private:
+  int max_units_;
 };
 
 bool is_enter_or_escape(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape; }
@@ -49,12 +49,14 @@ bool is_enter_or_escape(int key) { return key == Qt::Key_Return || key == Qt::Ke
 }  // namespace
 
 CDlgProgSel::CDlgProgSel(QWidget* parent, SkinFolder& skin, const LanguageModule& language, FileChooser& files,
-                         const std::u16string& path)
+                         const std::u16string& path, Purpose purpose)
     : CSkinDialog(parent),
       files_(files),
-      title_(text_of(language, kTextTitle)),
-      label_(text_of(language, kTextLabel)),
-      all_files_(text_of(language, kTextAllFiles)) {
+      max_units_(purpose.max_units),
+      title_(text_of(language, purpose.title_text)),
+      label_(text_of(language, purpose.label_text)),
+      all_files_(text_of(language, kTextAllFiles)),
+      recent_heading_(text_of(language, kPanelRecentText)) {
   setWindowTitle(title_);
   set_skin(skin.window_pictures(kPictures));
   const SkinDescription description = skin.description(kDescription, SkinDescription::kButtonInfo);
@@ -84,12 +86,12 @@ CDlgProgSel::CDlgProgSel(QWidget* parent, SkinFolder& skin, const LanguageModule
   field_->setGeometry(box_rect(layout::kChooserPathField));
   field_->setFrame(false);
   field_->setFont(look::design_font(QStringLiteral("Arial"), kFieldPx));
-  field_->setValidator(new PathLimit(field_));
+  field_->setValidator(new PathLimit(max_units_, field_));
   field_->setStyleSheet(QStringLiteral(
       "QLineEdit { background: transparent; color: #f5f5f5; border: none; padding: 0 4px;"
       " selection-background-color: #e3262d; selection-color: white; }"));
   const QString start = QString::fromStdU16String(path);
-  field_->setText(start.size() > kMaxPathUnits ? start.left(kMaxPathUnits) : start);
+  field_->setText(start.size() > max_units_ ? start.left(max_units_) : start);
   field_->installEventFilter(this);
   field_->setFocus();
 }
@@ -98,7 +100,46 @@ CBitmapBtn* CDlgProgSel::button(int key) const {
   return key >= 1 && key <= 4 ? buttons_[static_cast<std::size_t>(key - 1)] : nullptr;
 }
 
-std::u16string CDlgProgSel::path() const { return field_->text().left(kMaxPathUnits).toStdU16String(); }
+std::u16string CDlgProgSel::path() const { return field_->text().left(max_units_).toStdU16String(); }
+
+void CDlgProgSel::offer_recent(const std::vector<RecentProgramChoice>& choices) {
+  if (choices.empty()) return;
+  if (!recent_) {
+    recent_ = new QListWidget(this);
+    recent_->setGeometry(box_rect(layout::kChooserRecentList));
+    recent_->setFocusPolicy(Qt::NoFocus);  // the field keeps the focus, Enter and Escape
+    recent_->setFont(look::design_font(QStringLiteral("Arial"), kFieldPx - 1));
+    recent_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    recent_->setTextElideMode(Qt::ElideMiddle);
+    recent_->setToolTip(recent_heading_);
+    recent_->setAccessibleName(recent_heading_);
+    recent_->setStyleSheet(QStringLiteral(
+        "QListWidget { background: #0b0c0e; color: #d8d8d8; border: 1px solid #2c2f35; border-radius: 4px; }"
+        " QListWidget::item { padding: 1px 4px; }"
+        " QListWidget::item:selected { background: #e3262d; color: white; }"
+        " QListWidget::item:hover:!selected { background: #22252a; }"));
+    connect(recent_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+      const int row = recent_->row(item);
+      if (row < 0 || row >= static_cast<int>(recent_values_.size())) return;
+      field_->setText(QString::fromStdU16String(recent_values_[static_cast<std::size_t>(row)]));
+      field_->setFocus();
+    });
+    connect(recent_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { done(kResultOk); });
+  }
+  recent_->clear();
+  recent_values_.clear();
+  for (const RecentProgramChoice& c : choices) {
+    const std::u16string value = recent_choice_value(c);
+    // Nothing to bind, or more than the caller keeps: not offered.
+    if (value.empty() || static_cast<int>(value.size()) > max_units_) continue;
+    auto* item = new QListWidgetItem(QString::fromStdU16String(recent_choice_line(c)), recent_);
+    QString tip = QString::fromStdU16String(value);
+    if (!c.app_id.empty() && c.app_id != value) tip += QStringLiteral("\n") + QString::fromStdU16String(c.app_id);
+    item->setToolTip(tip);
+    recent_values_.push_back(value);
+  }
+  recent_->setVisible(recent_->count() > 0);
+}
 
 FileDialogRequest CDlgProgSel::browse_request() const {
   FileDialogRequest r;
@@ -117,8 +158,8 @@ void CDlgProgSel::browse() {
   const std::optional<std::string> chosen = files_.choose(browse_request());
   if (!chosen) return;  // cancelled: the field stays as it was
   const QString p = QString::fromStdString(*chosen);
-  if (p.size() > kMaxPathUnits) {
-    // Too long for the button to keep; cutting it would name another file.
+  if (p.size() > max_units_) {
+    // Too long for the caller to keep; cutting it would name another file.
     QApplication::beep();
     return;
   }

@@ -19,16 +19,24 @@
 //
 //   CDlgProgSel dlg(this, host.skin(), host.language(), host.files(), plan.program_path);
 //   if (host.dialogs().run(dlg) == CSkinDialog::kResultOk) outcome.program_path = dlg.path();
+//
+// The profile panel opens the same dialog for the program a profile is
+// bound to (CDlgProgSel::kBoundProgram: its own title and label, and the
+// length of a profile's GameFile).
 #pragma once
 
 #include <QString>
 
 #include <array>
 #include <string>
+#include <vector>
+
+#include "option/logic/profile_panel_rules.h"
 
 #include "option/skin/skinned_window.h"
 
 class QLineEdit;
+class QListWidget;
 
 namespace mt {
 
@@ -45,13 +53,32 @@ class CDlgProgSel : public CSkinDialog {
   enum Key { kClose = 1, kBrowse = 2, kConfirm = 3, kCancel = 4 };
   static constexpr int kMaxPathUnits = 259;
 
+  // What the dialog picks a program for: its title and label texts and the
+  // most the caller keeps.
+  struct Purpose {
+    int title_text;
+    int label_text;
+    int max_units;
+  };
+  static constexpr Purpose kLaunchProgram{261, 262, kMaxPathUnits};
+  static constexpr Purpose kBoundProgram{335, 336, 499};
+
   CDlgProgSel(QWidget* parent, SkinFolder& skin, const LanguageModule& language, FileChooser& files,
-              const std::u16string& path);
+              const std::u16string& path, Purpose purpose = kLaunchProgram);
+  int max_units() const { return max_units_; }
 
   // The field's text: what OK hands to the caller.
   std::u16string path() const;
   QLineEdit* path_field() const { return field_; }
   CBitmapBtn* button(int key) const;
+
+  // Offers programs to pick under the field (the bound-program chooser: the
+  // programs recently in front). A click on one puts its name into the field,
+  // a double click takes it; the field keeps the focus, so Enter and Escape
+  // work as before. Entries with nothing to bind, or more than the field
+  // holds, are left out; nothing is shown for an empty list.
+  void offer_recent(const std::vector<RecentProgramChoice>& choices);
+  QListWidget* recent_list() const { return recent_; }
 
   // The file dialog the browse button asks for, from the field's text.
   FileDialogRequest browse_request() const;
@@ -66,10 +93,14 @@ class CDlgProgSel : public CSkinDialog {
   bool take_key(QKeyEvent* event);
 
   FileChooser& files_;
+  int max_units_;
   QString title_;
   QString label_;
   QString all_files_;
+  QString recent_heading_;
   QLineEdit* field_;
+  QListWidget* recent_ = nullptr;
+  std::vector<std::u16string> recent_values_;
   std::array<CBitmapBtn*, 4> buttons_{};
 };
 

@@ -27,9 +27,10 @@ slot_menu_shortcuts_en.png     slot_menu_shortcuts_en.png      -                
 shortcut_dialog_en.png         shortcut_dialog_en.png          -                  0
 single_key_dialog_en.png       single_key_dialog_en.png        -                  0
 program_chooser_en.png         program_chooser_en.png          -                  0
+bound_program_chooser_en.png   bound_program_chooser_en.png    -                  0
 macro_manager_menu_en.png      macro_manager_menu_en.png       -                  0
 page_lighting_free_en.png      page_lighting_free_en.png       -                  2
-main_profiles_en.png           main_profiles_en.png            -                  2
+main_profiles_en.png           profile_panel_en.png            -                  2
 profiles_panel_2x.png          main_profiles_en_2x.png         772,164,1440,940   2
 main_home_en.png               main_home_en.png                386,82,720,470     2
 dialog_restore_en.png          dialog_restore_en.png           -                  0

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "option/logic/profile_panel_rules.h"
 #include "skins/mouse_art.h"
 
 namespace skins {
@@ -205,14 +206,20 @@ Window profile_panel() {
   w.over = "profile_over.jpg";
   w.down = "profile_down.jpg";
   w.disable = "profile_disable.jpg";
-  for (int i = 0; i < 3; ++i) {
-    const int y = 66 + i * 132;
+  // Five rows of two lines: the marker and the buttons, then the name, the
+  // bound program and Choose...
+  for (int i = 0; i < mt::kPanelRows; ++i) {
+    const int y = 60 + i * 78;
     const std::string n = std::to_string(i);
-    w.controls.push_back(C(1 + i, "marker" + n, 30, y + 30, 202, 60, Kind::marker));
-    w.controls.push_back(C(7 + i, "select" + n, 246, y + 34, 108, 44, Kind::push));
-    w.controls.push_back(C(10 + i, "import" + n, 360, y + 34, 100, 44, Kind::push));
-    w.controls.push_back(C(13 + i, "export" + n, 462, y + 34, 102, 44, Kind::push));
-    w.controls.push_back(C(16 + i, "reset" + n, 566, y + 34, 126, 44, Kind::push));
+    auto key = [i](mt::PanelButton b) { return mt::panel_skin_key({b, i}); };
+    w.controls.push_back(C(key(mt::PanelButton::marker), "marker" + n, 30, y, 202, 36, Kind::marker));
+    w.controls.push_back(C(key(mt::PanelButton::select), "select" + n, 246, y, 108, 36, Kind::push));
+    w.controls.push_back(C(key(mt::PanelButton::import), "import" + n, 360, y, 100, 36, Kind::push));
+    w.controls.push_back(C(key(mt::PanelButton::export_), "export" + n, 462, y, 102, 36, Kind::push));
+    w.controls.push_back(C(key(mt::PanelButton::reset), "reset" + n, 566, y, 126, 36, Kind::push));
+    w.controls.push_back(C(key(mt::PanelButton::name), "name" + n, 30, y + 40, 202, 30, Kind::field));
+    w.controls.push_back(C(key(mt::PanelButton::program), "program" + n, 246, y + 40, 318, 30, Kind::field_button));
+    w.controls.push_back(C(key(mt::PanelButton::choose), "choose" + n, 566, y + 40, 126, 30, Kind::push));
   }
   const char* what[3] = {"222 profile", "223 use", "224 manage"};
   for (int i = 0; i < 3; ++i) w.texts.push_back({what[i], L::kProfileHeading[i], L::kProfileHeadingPx, 222 + i, TextAlign::centred});

@@ -33,6 +33,7 @@ enum class Kind {
   slider,        // horizontal slider track; the thumb is slider.bmp
   spin,          // number field with up and down arrows at its right end
   field,         // recessed text field the window fills
+  field_button,  // recessed field that is a button: it shows a value, a click changes it
   list,          // recessed list box
   picture,       // area the window fills with a picture
   dial,          // CPI dial face

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "option/logic/text_layout.h"
+#include "option/logic/profile_panel_rules.h"
 #include "skins/glyphs.h"
 #include "skins/mouse_art.h"
 #include "skins/pictures.h"
@@ -211,6 +212,22 @@ void paint_field(Canvas& c, const Control& k, State s) {
   paint_recess(c, shape, QColor(0x05, 0x05, 0x06));
 }
 
+// The field's recess; the pointer over it lights the rim, a press darkens
+// the inside under an accent rim.
+void paint_field_button(Canvas& c, const Control& k, State s) {
+  QPainter& p = c.p();
+  const QPainterPath shape = rounded(inset(k.rect, 0.5), 5);
+  paint_recess(c, shape, s == State::down ? QColor(0x02, 0x02, 0x03) : QColor(0x05, 0x05, 0x06));
+  if (s == State::over || s == State::down) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(s == State::down ? ink::accent_pressed : ink::accent_hover, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(rounded(inset(k.rect, 1.5), 4.5));
+    p.restore();
+  }
+}
+
 void paint_list(Canvas& c, const Control& k) {
   QPainter& p = c.p();
   const QRectF r = inset(k.rect, 0.5);
@@ -399,6 +416,7 @@ void paint_control(Canvas& c, const Control& k, State s) {
     case Kind::slider: paint_slider(c, k, s); break;
     case Kind::spin: paint_spin(c, k, s); break;
     case Kind::field: paint_field(c, k, s); break;
+    case Kind::field_button: paint_field_button(c, k, s); break;
     case Kind::list: paint_list(c, k); break;
     case Kind::picture: break;
     case Kind::dial: paint_dial(c, k.rect); break;
@@ -820,14 +838,21 @@ void paint_profile_panel(Canvas& c, const Window& w) {
   QPainter& p = c.p();
   paint_page_surface(c, w.size);
   // Column heading band.
-  paint_hairline(c, QPointF(24, 57.5), QPointF(696, 57.5), ink::hairline);
-  for (int i = 0; i < 3; ++i) {
-    const QRectF row(16, 66 + i * 132, 688, 120);
-    paint_panel(c, row, 10);
-    // Column separators inside the row.
-    for (double x : {239.5, 357.5}) paint_hairline(c, QPointF(x, row.top() + 18), QPointF(x, row.bottom() - 18), ink::hairline);
-    (void)p;
+  paint_hairline(c, QPointF(24, 54.5), QPointF(696, 54.5), ink::hairline);
+  // One card per row (its marker and buttons, then its name, program and
+  // Choose...), read from the placements so that the cards follow them.
+  for (int i = 0; i < mt::kPanelRows; ++i) {
+    const Control* marker = w.find(mt::panel_skin_key({mt::PanelButton::marker, i}));
+    const Control* choose = w.find(mt::panel_skin_key({mt::PanelButton::choose, i}));
+    if (!marker || !choose) continue;
+    const QRectF row(16, marker->rect.top() - 3, 688, choose->rect.bottom() + 1 + 3 - (marker->rect.top() - 3));
+    paint_panel(c, row, 8);
+    // The column separators: between the names and the rest, and between
+    // Select and the managing buttons on the first line.
+    paint_hairline(c, QPointF(239.5, row.top() + 6), QPointF(239.5, row.bottom() - 6), ink::hairline);
+    paint_hairline(c, QPointF(357.5, row.top() + 6), QPointF(357.5, marker->rect.bottom() + 1), ink::hairline);
   }
+  (void)p;
 }
 
 void paint_home_panel(Canvas& c, const Window& w) {

@@ -1,33 +1,120 @@
 #include "option/logic/profile_panel_rules.h"
 
+#include "platform/text.h"
+
 namespace mt {
 
 namespace {
 
 constexpr bool valid_row(int row) { return row >= 0 && row < kPanelRows; }
 
+// The designed keys number rows 0-2; the keys of rows 3 and 4 came later
+// and sit elsewhere. The fields and Choose... number all five rows.
 struct KeyRange {
   PanelButton button;
-  int first_key;
+  int first_key;       // row 0
+  int first_late_key;  // row 3
 };
 constexpr KeyRange kKeys[] = {
-    {PanelButton::marker, 1},   {PanelButton::select, 7},  {PanelButton::import, 10},
-    {PanelButton::export_, 13}, {PanelButton::reset, 16},
+    {PanelButton::marker, 1, 4},    {PanelButton::select, 7, 19},  {PanelButton::import, 10, 21},
+    {PanelButton::export_, 13, 23}, {PanelButton::reset, 16, 25},  {PanelButton::name, 31, 34},
+    {PanelButton::program, 41, 44}, {PanelButton::choose, 51, 54},
 };
+constexpr int kEarlyRows = 3;
+
+bool is_blank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x2028 ||
+         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+bool is_control(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+std::u16string_view trimmed(std::u16string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
 
 }  // namespace
 
 std::optional<PanelControl> panel_control(int skin_key) {
-  for (const auto& k : kKeys)
-    if (skin_key >= k.first_key && skin_key < k.first_key + kPanelRows)
+  for (const auto& k : kKeys) {
+    if (skin_key >= k.first_key && skin_key < k.first_key + kEarlyRows)
       return PanelControl{k.button, skin_key - k.first_key};
+    if (skin_key >= k.first_late_key && skin_key < k.first_late_key + kPanelRows - kEarlyRows)
+      return PanelControl{k.button, kEarlyRows + skin_key - k.first_late_key};
+  }
   return std::nullopt;
 }
 
 int panel_skin_key(PanelControl control) {
+  if (!valid_row(control.row)) return 0;
   for (const auto& k : kKeys)
-    if (k.button == control.button) return k.first_key + control.row;
+    if (k.button == control.button)
+      return control.row < kEarlyRows ? k.first_key + control.row : k.first_late_key + control.row - kEarlyRows;
   return 0;
+}
+
+std::u16string typed_profile_name(std::u16string_view typed, std::u16string_view fallback) {
+  std::u16string name(typed);
+  for (char16_t& c : name)
+    if (is_control(c)) c = u' ';
+  std::u16string_view t = trimmed(name);
+  if (t.size() > kProfileNameUnits) {
+    t = t.substr(0, kProfileNameUnits);
+    // A high surrogate at the end has lost its partner.
+    if (t.back() >= 0xD800 && t.back() <= 0xDBFF) t.remove_suffix(1);
+    t = trimmed(t);
+  }
+  if (t.empty()) return std::u16string(fallback.substr(0, kProfileNameUnits));
+  return std::u16string(t);
+}
+
+std::u16string profile_caption(std::u16string_view profile_text, int number) {
+  std::u16string out;
+  const std::size_t at = profile_text.find(u"%d");
+  if (at != std::u16string_view::npos) {
+    out.append(profile_text.substr(0, at));
+    out.append(platform::to_u16(number));
+    out.append(profile_text.substr(at + 2));
+  } else {
+    out.append(profile_text);
+  }
+  for (char16_t& c : out)
+    if (is_control(c)) c = u' ';
+  if (trimmed(out).empty()) return u"Profile " + platform::to_u16(number);
+  return std::u16string(trimmed(out));
+}
+
+std::optional<std::u16string> typed_game_file(std::u16string_view typed) {
+  const std::u16string_view t = trimmed(typed);
+  for (char16_t c : t)
+    if (is_control(c)) return std::nullopt;
+  if (t.size() > kGameFileUnits) return std::nullopt;
+  return std::u16string(t);
+}
+
+std::u16string recent_choice_value(const RecentProgramChoice& choice) {
+  return std::u16string(trimmed(choice.program.empty() ? choice.app_id : choice.program));
+}
+
+std::u16string recent_choice_line(const RecentProgramChoice& choice) {
+  std::u16string line(trimmed(choice.title));
+  for (char16_t& c : line)
+    if (is_control(c)) c = u' ';
+  const std::u16string value = recent_choice_value(choice);
+  if (line.empty()) return value;
+  if (value.empty()) return line;
+  return line + u" \u2014 " + value;
+}
+
+std::u16string program_display_text(std::u16string_view game_file) {
+  std::u16string_view t = trimmed(game_file);
+  // Folders (of either kind) and a trailing separator go; what is left is
+  // the name the program goes by.
+  while (!t.empty() && (t.back() == u'/' || t.back() == u'\\')) t.remove_suffix(1);
+  const std::size_t cut = t.find_last_of(u"/\\");
+  if (cut != std::u16string_view::npos) t.remove_prefix(cut + 1);
+  return std::u16string(trimmed(t));
 }
 
 PanelState panel_state(int current_profile) {

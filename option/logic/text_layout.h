@@ -74,6 +74,9 @@ inline constexpr Box kShortcutNote{22, 178, 422, 202};
 inline constexpr Box kChooserPathField{98, 108, 322, 131};
 inline constexpr Box kChooserLabel{98, 82, 400, 102};
 inline constexpr int kChooserLabelPx = 14;
+// The bound-program chooser's list of programs recently in front, between
+// the path field and the footer buttons.
+inline constexpr Box kChooserRecentList{18, 138, 426, 204};
 
 // ---- Main window (1100 x 620).
 // Firmware version text: the window repaints exactly this rectangle.

@@ -133,7 +133,7 @@ class PropertiesTest(BusTestCase):
 
         members = self.busctl("introspect", NAME, PATH).stdout
         for member in (".SetCurrentProfile", ".GetProfile", ".SetProfileValues", ".ImportProfile", ".ExportProfile",
-                       ".MouseEvent", ".WindowActivated", ".CurrentProfile", "org.freedesktop.DBus.Properties"):
+                       ".MouseEvent", ".WindowActivated", ".RecentPrograms", ".CurrentProfile", "org.freedesktop.DBus.Properties"):
             self.assertIn(member, members)
         # The object's description is the shipped file.
         out = self.gdbus_ok("Introspect", interface="org.freedesktop.DBus.Introspectable")
@@ -338,6 +338,10 @@ class FocusTest(BusTestCase):
         self.assertEqual(self.prop("CurrentProfile"), "u 2")
         self.gdbus_ok("WindowActivated", "quake3", running.pid, "Quake III Arena", interface=FOCUS)
         self.assertEqual(self.prop("CurrentProfile"), "u 4")
+        # The profile panel's chooser offers both, the latest first, by the
+        # name a profile binds.
+        self.assertEqual(self.gdbus_ok("RecentPrograms").strip(),
+                         "(['quake3', 'foot'], ['quake3.x86', 'sleep'], ['Quake III Arena', 'a terminal'])")
         h.wait_until(lambda: any(t.shape() == ("feature", 0x02) for t in self.vm.transfers()), 10,
                      "the profile select on the mouse")
         self.option.wait_for(h.WM_OPT_PROFILE_CHANGED)

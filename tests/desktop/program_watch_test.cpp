@@ -282,6 +282,44 @@ TEST_F(ProgramWatchTest, WineProgramsMatchTheirWindowsName) {
   EXPECT_TRUE(processes.command_lines_read.empty());
 }
 
+// What the profile panel's chooser offers: each window the watch looked at,
+// newest first, by the name a profile would bind.
+TEST_F(ProgramWatchTest, RecentProgramsNameWhatToBindNewestFirst) {
+  using mt::RecentProgram;
+  processes.names[700] = "wine64-preloader";
+  processes.command_lines[700] = {"C:\\Games\\Quake3\\QUAKE3.EXE"};
+  processes.names[703] = "wine64-preloader";
+  processes.comms[703] = "averylonggamena";  // cut by the kernel: the app id is what binds
+  processes.names[800] = "option";           // the suite's own window
+  const struct {
+    std::optional<int> pid;
+    std::string app_id;
+  } fronts[] = {{100, ""},   {std::nullopt, "org.gnome.Maps.desktop"}, {700, "quake3.exe"}, {703, "steam_app_9"},
+                {800, "Option"}, {100, ""}};
+  for (const auto& f : fronts) {
+    foreground = f.pid;
+    source.app_id = f.app_id;
+    watch.tick(*record);
+  }
+  foreground.reset();
+  source.app_id.clear();
+  watch.tick(*record);  // no window: nothing noted
+  EXPECT_EQ(watch.recent().list(), (std::vector<RecentProgram>{{"", "quake3.exe", "title"},
+                                                               {"steam_app_9", "steam_app_9", "title"},
+                                                               {"quake3.exe", "quake3.exe", "title"},
+                                                               {"org.gnome.Maps", "", "title"}}));
+
+  // A window seen again moves to the front once; the list stays short.
+  mt::RecentPrograms recent;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "game" + std::to_string(i % 15);
+    recent.note({"", i, "t" + std::to_string(i)}, {{name, false}});
+  }
+  ASSERT_EQ(recent.list().size(), mt::RecentPrograms::kKept);
+  EXPECT_EQ(recent.list().front(), (RecentProgram{"", "game4", "t19"}));
+  EXPECT_EQ(recent.list()[5].program, "game14");
+}
+
 TEST_F(ProgramWatchTest, AppIdsMatchWithOrWithoutAProcess) {
   bind(1, u"org.mozilla.firefox");
   bind(2, u"xterm");

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include <string>
@@ -248,6 +249,57 @@ TEST_F(ChooserTest, EnterConfirmsEscapeCancelsAndTheFieldNeverSeesThem) {
               return ScriptedDialogRunner::kDialogsOwnResult;
             }),
             1);
+}
+
+// The bound-program chooser: the programs recently in front under the
+// field. A click fills the field (which keeps the focus: Enter still takes
+// it), a double click takes the program at once.
+TEST_F(ChooserTest, RecentProgramsFillTheFieldAndADoubleClickTakesOne) {
+  const std::vector<RecentProgramChoice> recent = {
+      {u"org.mozilla.firefox", u"firefox-esr", u"Mozilla Firefox"},
+      {u"", u"", u"no name at all"},  // nothing to bind: not offered
+      {u"steam_app_9", u"", u"Race"},
+      {u"", std::u16string(500, u'x'), u"too long"},  // more than GameFile holds: not offered
+  };
+  auto make = [&] {
+    auto d = std::make_unique<CDlgProgSel>(nullptr, host.skin(), host.language(), files, u"/old",
+                                           CDlgProgSel::kBoundProgram);
+    d->offer_recent(recent);
+    return d;
+  };
+  auto rect_of = [](QListWidget* list, int row) { return list->visualItemRect(list->item(row)); };
+
+  auto d = make();
+  QListWidget* list = d->recent_list();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("Mozilla Firefox \u2014 firefox-esr"));
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("Race \u2014 steam_app_9"));
+  EXPECT_EQ(run(*d, [&](QDialog&) {
+              d->path_field()->setFocus();
+              QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect_of(list, 1).center());
+              EXPECT_EQ(d->path_field()->text(), QStringLiteral("steam_app_9"));
+              EXPECT_TRUE(d->path_field()->hasFocus());
+              QTest::keyClick(d->path_field(), Qt::Key_Return);
+              return ScriptedDialogRunner::kDialogsOwnResult;
+            }),
+            1);
+  EXPECT_EQ(d->path(), u"steam_app_9");
+
+  d = make();
+  list = d->recent_list();
+  EXPECT_EQ(run(*d, [&](QDialog&) {
+              QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect_of(list, 0).center());
+              return ScriptedDialogRunner::kDialogsOwnResult;
+            }),
+            1);
+  EXPECT_EQ(d->path(), u"firefox-esr");
+
+  // Nothing recent: no list, the dialog as the launch chooser has it.
+  auto plain = std::make_unique<CDlgProgSel>(nullptr, host.skin(), host.language(), files, u"",
+                                             CDlgProgSel::kBoundProgram);
+  plain->offer_recent({});
+  EXPECT_EQ(plain->recent_list(), nullptr);
 }
 
 TEST_F(ChooserTest, TheFieldHoldsAtMost259Units) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +42,7 @@
 #include "option/option_dlg.h"
 #include "option/option_log.h"
 #include "option/painted_text.h"
+#include "option/program_chooser.h"
 #include "option/skin/bitmap_btn.h"
 #include "option/skin/ex_menu.h"
 #include "option/skin/spin_wnd.h"
@@ -124,7 +127,7 @@ void write_languages(const skin_test::TempFolder& dir) {
             "218=Select\n219=Import\n220=Export\n221=Reset\n222=Profile\n223=Use\n224=Manage\n"
             "225=Profile 1\n226=Profile 2\n227=Profile 3\n250=Warning\n117=Not whole\n118=Not written\n"
             "320=Missing: %1\n321=No opener for %1\n322=Opener failed (%2) for %1\n327=Guide\n328=Opens the guide\n"
-            "310=Exported to %1\n311=Imported from %1\n1301=Profile %d\n292=Not readable\n"
+            "310=Exported to %1\n311=Imported from %1\n1301=Profile %d\n292=Not readable\n330=No program\n"
             "801=Restore Defaults\n802=Restore?\n803=OK\n804=Cancel\n805=Restore\n"
             "300=No mouse: kept\n301=No Monitor: kept\n302=No mouse\n303=No Monitor\n");
   dir.write("Lang/Lang_Ru.lang",
@@ -1041,6 +1044,164 @@ TEST_F(OptionWindow, ProfilePanelSelectsResetsAndOffersImportAndExportInTheCurre
   ASSERT_EQ(files.requests().size(), 2u);
   EXPECT_EQ(files.requests()[0].kind, FileDialogRequest::Kind::open);
   EXPECT_EQ(files.requests()[1].kind, FileDialogRequest::Kind::save);
+}
+
+// The designed skin above places three rows only: rows 4 and 5, the name and
+// program fields and Choose... stay hidden.
+TEST_F(OptionWindow, ProfilePanelOfASkinWithThreeRowsShowsThreeRows) {
+  start();
+  CGameProfileDlg& p = panel();
+  for (int key = 1; key <= kPanelMaxKey; ++key)
+    if (CBitmapBtn* b = p.control(key)) EXPECT_EQ(b->isVisibleTo(&p), key <= 18 && panel_control(key)->row < 3) << key;
+  for (int row = 0; row < kPanelRows; ++row) EXPECT_FALSE(p.name_field(row)->isVisibleTo(&p));
+}
+
+// skin_profile.ini with all five rows, for one test; the designed one again
+// afterwards.
+struct FiveRowSkin {
+  FiveRowSkin() {
+    std::string ini =
+        "[SCREEN]\nMask=middle_mask.bmp\nNormal=profile_normal.jpg\nOver=profile_over.jpg\n"
+        "Down=profile_down.jpg\nDisable=profile_disable.jpg\n[BUTTONPOS]\n";
+    for (int row = 0; row < kPanelRows; ++row) {
+      const int y = 56 + 76 * row;
+      auto line = [&](PanelButton b, int x, int dy, int w, int h) {
+        ini += std::to_string(panel_skin_key({b, row})) + "=c," + std::to_string(x) + "," + std::to_string(y + dy) +
+               "," + std::to_string(w) + "," + std::to_string(h) + ",,FALSE\n";
+      };
+      line(PanelButton::marker, 30, 0, 202, 36);
+      line(PanelButton::select, 246, 0, 108, 36);
+      line(PanelButton::import, 360, 0, 100, 36);
+      line(PanelButton::export_, 462, 0, 102, 36);
+      line(PanelButton::reset, 566, 0, 126, 36);
+      line(PanelButton::name, 30, 40, 202, 30);
+      line(PanelButton::program, 246, 40, 318, 30);
+      line(PanelButton::choose, 566, 40, 126, 30);
+    }
+    program().dir.write("Skins/skin_profile.ini", ini);
+  }
+  ~FiveRowSkin() { program().dir.write("Skins/skin_profile.ini", designed); }
+  std::string designed = read_text(program().dir.path() + "Skins/skin_profile.ini");
+  static std::string read_text(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+  }
+};
+
+TEST_F(OptionWindow, ProfilePanelSelectsNamesAndBindsAllFiveProfiles) {
+  FiveRowSkin five;
+  auto record = sample_record(u"block");
+  platform::set_fixed_text(record->profiles[2].GameFile, u"C:\\Games\\Race.exe");
+  open_block(*record);
+  Peer monitor(MONITOR_WINDOW_TITLE);
+  start();
+  CGameProfileDlg& p = panel();
+  for (int row = 0; row < kPanelRows; ++row) {
+    for (PanelButton b : {PanelButton::marker, PanelButton::select, PanelButton::program, PanelButton::choose})
+      EXPECT_TRUE(p.control(panel_skin_key({b, row}))->isVisibleTo(&p)) << row;
+    EXPECT_EQ(p.name_field(row)->text().toStdU16String(), u"block" + platform::to_u16(row));
+  }
+  EXPECT_EQ(p.control(5)->text(), QStringLiteral("Profile 5"));
+  EXPECT_EQ(p.control(43)->text(), QStringLiteral("Race.exe"));
+  EXPECT_EQ(p.control(41)->text(), QStringLiteral("No program"));
+
+  // Select in row 5: profile 5 is current, its row's buttons work.
+  QTest::mouseClick(p.control(20), Qt::LeftButton);
+  ASSERT_TRUE(monitor.wait_for(WM_MON_APPLY_ALL));
+  deliver(WM_OPT_APPLY_DONE);
+  monitor.clear();
+  EXPECT_EQ(dlg->working().CurrentProfile, 4);
+  EXPECT_EQ(block_record()->CurrentProfile, 4);
+  EXPECT_EQ(p.current_row(), 4);
+  EXPECT_TRUE(p.control(5)->selected());
+  for (int key : {22, 24, 26}) EXPECT_TRUE(p.control(key)->isEnabled()) << key;
+  for (int key : {12, 15, 18, 21}) EXPECT_FALSE(p.control(key)->isEnabled()) << key;
+
+  // Names: typed in place, trimmed when the field is left; blank falls back.
+  const struct {
+    int row;
+    const char* typed;
+    std::u16string stored;
+  } names[] = {{1, "  Racing  ", u"Racing"}, {3, "   ", u"Profile 4"}, {0, "Sniper", u"Sniper"}};
+  for (const auto& n : names) {
+    QLineEdit* field = p.name_field(n.row);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, n.typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(platform::fixed_text(dlg->working().profiles[n.row].ProFileName), n.stored) << n.typed;
+    EXPECT_EQ(field->text().toStdU16String(), n.stored);
+  }
+  // A name still being typed is in the working record already.
+  p.name_field(4)->setFocus();
+  p.name_field(4)->selectAll();
+  QTest::keyClicks(p.name_field(4), "Draft");
+  EXPECT_EQ(platform::fixed_text(dlg->working().profiles[4].ProFileName), u"Draft");
+
+  // Programs: typed into the chooser and taken with Enter; cleared to unbind.
+  auto type_into_chooser = [](const char* text, Qt::Key key) {
+    return [text, key](QDialog& d) {
+      auto& chooser = dynamic_cast<CDlgProgSel&>(d);
+      EXPECT_TRUE(chooser.path_field()->hasFocus() || !QApplication::focusWidget());
+      EXPECT_EQ(chooser.max_units(), 499);
+      chooser.path_field()->selectAll();
+      if (*text) QTest::keyClicks(chooser.path_field(), text);
+      else QTest::keyClick(chooser.path_field(), Qt::Key_Backspace);
+      QTest::keyClick(chooser.path_field(), key);
+      return chooser.result();
+    };
+  };
+  dialogs.then(type_into_chooser(" supertuxkart ", Qt::Key_Return));
+  QTest::mouseClick(p.control(52), Qt::LeftButton);  // Choose... of row 2
+  EXPECT_EQ(platform::fixed_text(dlg->working().profiles[1].GameFile), u"supertuxkart");
+  EXPECT_EQ(p.control(42)->text(), QStringLiteral("supertuxkart"));
+  dialogs.then(type_into_chooser("other", Qt::Key_Escape));
+  QTest::mouseClick(p.control(42), Qt::LeftButton);  // the program field opens it too
+  EXPECT_EQ(platform::fixed_text(dlg->working().profiles[1].GameFile), u"supertuxkart");
+  dialogs.then(type_into_chooser("", Qt::Key_Return));
+  QTest::mouseClick(p.control(53), Qt::LeftButton);
+  EXPECT_EQ(platform::fixed_text(dlg->working().profiles[2].GameFile), u"");
+  EXPECT_EQ(p.control(43)->text(), QStringLiteral("No program"));
+  dialogs.then(type_into_chooser("org.mozilla.firefox", Qt::Key_Return));
+  QTest::mouseClick(p.control(54), Qt::LeftButton);
+  EXPECT_EQ(dialogs.shown(), std::vector<std::string>(4, "mt::CDlgProgSel"));
+
+  // Nothing reaches the block or the files before Apply; Apply takes it all.
+  EXPECT_EQ(platform::fixed_text(block_record()->profiles[1].ProFileName), u"block1");
+  press_over_bus(ID_MAIN_APPLY);
+  ASSERT_TRUE(monitor.wait_for(WM_MON_APPLY_ALL));
+  deliver(WM_OPT_APPLY_DONE);
+  auto saved = files_record();
+  EXPECT_EQ(platform::fixed_text(saved->profiles[1].ProFileName), u"Racing");
+  EXPECT_EQ(platform::fixed_text(saved->profiles[3].ProFileName), u"Profile 4");
+  EXPECT_EQ(platform::fixed_text(saved->profiles[1].GameFile), u"supertuxkart");
+  EXPECT_EQ(platform::fixed_text(saved->profiles[2].GameFile), u"");
+  EXPECT_EQ(platform::fixed_text(saved->profiles[3].GameFile), u"org.mozilla.firefox");
+  EXPECT_EQ(platform::fixed_text(block_record()->profiles[1].GameFile), u"supertuxkart");
+}
+
+TEST_F(OptionWindow, ProfilePanelEditsAreDroppedByCancel) {
+  FiveRowSkin five;
+  save_files(*sample_record(u"files"));
+  start();
+  CGameProfileDlg& p = panel();
+  p.name_field(2)->setFocus();
+  p.name_field(2)->selectAll();
+  QTest::keyClicks(p.name_field(2), "Renamed");
+  QTest::keyClick(p.name_field(2), Qt::Key_Return);
+  dialogs.then([](QDialog& d) {
+    auto& chooser = dynamic_cast<CDlgProgSel&>(d);
+    QTest::keyClicks(chooser.path_field(), "game.exe");
+    QTest::keyClick(chooser.path_field(), Qt::Key_Return);
+    return chooser.result();
+  });
+  QTest::mouseClick(p.control(51), Qt::LeftButton);
+  EXPECT_EQ(platform::fixed_text(dlg->working().profiles[0].GameFile), u"game.exe");
+  dlg->press(kMainCancel);
+  dlg.reset();
+  auto saved = files_record();
+  EXPECT_EQ(platform::fixed_text(saved->profiles[2].ProFileName), u"files2");
+  EXPECT_EQ(platform::fixed_text(saved->profiles[0].GameFile), u"");
 }
 
 // ---- the home panel, the pages, keys ----------------------------------------

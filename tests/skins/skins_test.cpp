@@ -99,7 +99,8 @@ const std::vector<WindowFiles>& windows() {
        {"Color_settings_normal.jpg", "Color_settings_down.jpg", "Color_settings_over.jpg",
         "Color_settings_disable.jpg"},
        range(1, 41)},
-      {"skin_profile.ini", Form::screen, {720, 470}, "", {}, join(range(1, 3), range(7, 18))},
+      {"skin_profile.ini", Form::screen, {720, 470}, "", {},
+       join(join(join(range(1, 5), range(7, 26)), range(31, 35)), join(range(41, 45), range(51, 55)))},
       {"Skin_Update.ini", Form::screen, {720, 470}, "", {}, {1}},
       {"skin_Restore.ini", Form::button_info, {444, 260}, "restore_mask.bmp",
        {"restore_normal.jpg", "restore_over.jpg", "restore_down.jpg"}, range(1, 4)},
@@ -273,7 +274,7 @@ TEST(SkinFolder, ControlPicturesHaveTheSizeOfTheirPlacements) {
     EXPECT_EQ(sens.at(k).size(), picture("DPI1_mask.bmp").size()) << "level " << k;
     EXPECT_EQ(sens.at(k).size(), picture("DPI2_mask.bmp").size()) << "level " << k;
   }
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(profile.at(k).size(), picture("profile_mask.bmp").size()) << "row " << k;
+  for (int k = 1; k <= 5; ++k) EXPECT_EQ(profile.at(k).size(), picture("profile_mask.bmp").size()) << "row " << k;
   EXPECT_EQ(picture("Mouse/mouse.jpg").size(), page.at(20).size());
   for (int n = 1; n <= 9; ++n)
     EXPECT_EQ(picture("Mouse/mouse_" + std::to_string(n) + ".jpg").size(), page.at(20).size()) << n;
@@ -478,6 +479,13 @@ TEST(Captions, FitTheirButtonsInEveryLanguage) {
       {"skin_profile.ini", range(10, 12), {219}},
       {"skin_profile.ini", range(13, 15), {220}},
       {"skin_profile.ini", range(16, 18), {221}},
+      {"skin_profile.ini", range(4, 5), {1301}},
+      {"skin_profile.ini", {19, 20}, {218}},
+      {"skin_profile.ini", {21, 22}, {219}},
+      {"skin_profile.ini", {23, 24}, {220}},
+      {"skin_profile.ini", {25, 26}, {221}},
+      {"skin_profile.ini", range(41, 45), {330}},
+      {"skin_profile.ini", range(51, 55), {331}},
       {"skin_Restore.ini", {1, 2, 4}, {803, 804, 805}},
       {"skin_single_key.ini", {1, 2}, {803, 804}},
       {"skin_shortcut.ini", range(2, 3), {803, 804}},
@@ -544,7 +552,7 @@ const std::map<std::string, std::vector<int>>& stateful() {
       {"skin_Overlook.ini", join(range(1, 7), {15, 16})},
       {"skin_sens.ini", join(join(range(1, 5), {7, 8, 9, 10, 11, 13, 14, 15, 16, 17}), range(18, 22))},
       {"skin_light.ini", join(range(1, 34), {38, 39, 40, 41})},
-      {"skin_profile.ini", join(range(1, 3), range(7, 18))},
+      {"skin_profile.ini", join(join(range(1, 5), range(7, 26)), join(range(41, 45), range(51, 55)))},
       {"Skin_Update.ini", {1}},
       {"skin_Restore.ini", range(1, 4)},
       {"skin_shortcut.ini", join(range(2, 9), {})},

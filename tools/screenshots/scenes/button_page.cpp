@@ -281,3 +281,16 @@ MT_SCREENSHOT_SCENE(program_chooser) {
     ctx.shoot("program_chooser" + tag, d);
   }
 }
+
+// The profile panel's chooser, with the programs recently in front.
+MT_SCREENSHOT_SCENE(bound_program_chooser) {
+  for (int lang : {kLanguageEnglish, kLanguageChinese, kLanguageRussian, kLanguageItalian, kLanguageSpanish}) {
+    const std::string tag = "_" + shots::Context::language_tag(lang);
+    shots::SceneHost host(ctx, lang);
+    CDlgProgSel d(nullptr, ctx.skin(), ctx.language(lang), host.files(), u"quake3.exe", CDlgProgSel::kBoundProgram);
+    d.offer_recent({{u"", u"quake3.exe", u"Quake III Arena"},
+                    {u"org.mozilla.firefox", u"firefox-esr", u"Morvath T60R — Mozilla Firefox"},
+                    {u"org.gnome.Maps", u"", u"Maps"}});
+    ctx.shoot("bound_program_chooser" + tag, d);
+  }
+}

@@ -18,6 +18,7 @@
 #include "option/option_dlg.h"
 #include "option/skin/bitmap_btn.h"
 #include "platform/ini_file.h"
+#include "platform/text.h"
 #include "platform/window_bus.h"
 #include "tools/screenshots/screenshot_scene.h"
 
@@ -168,6 +169,31 @@ MT_SCREENSHOT_SCENE(main_window_link) {
   }
 }
 
+// The profile panel in every language: five named rows, two bound programs,
+// profile 4 in use.
+static void name_profiles(COptionDlg& dlg) {
+  SettingsRecord& r = dlg.working();
+  const char16_t* names[] = {u"Desktop", u"Racing", u"Shooter", u"Strategy", u""};
+  for (int i = 0; i < kProfileCount; ++i) platform::set_fixed_text(r.profiles[i].ProFileName, names[i]);
+  platform::set_fixed_text(r.profiles[1].GameFile, u"/usr/games/supertuxkart");
+  platform::set_fixed_text(r.profiles[2].GameFile, u"C:\\Games\\Quake3\\quake3.exe");
+  r.CurrentProfile = 3;
+}
+
+MT_SCREENSHOT_SCENE(profile_panel) {
+  if (qApp->devicePixelRatio() >= 1.5) return;
+  SceneFolders folders;
+  ScriptedDialogRunner dialogs;
+  ScriptedFileChooser files;
+  for (int lang : {kLanguageEnglish, kLanguageChinese, kLanguageRussian, kLanguageItalian, kLanguageSpanish}) {
+    auto dlg = make_window(ctx, folders, lang, dialogs, files);
+    name_profiles(*dlg);
+    dlg->press(kMainTabProfiles);
+    dlg->refresh_pages();
+    ctx.shoot("profile_panel_" + shots::Context::language_tag(lang), *dlg);
+  }
+}
+
 MT_SCREENSHOT_SCENE(main_window_2x) {
   if (qApp->devicePixelRatio() < 1.5) return;
   SceneFolders folders;
@@ -175,6 +201,8 @@ MT_SCREENSHOT_SCENE(main_window_2x) {
   ScriptedFileChooser files;
   auto dlg = make_window(ctx, folders, kLanguageEnglish, dialogs, files);
   ctx.shoot("main_buttons_en_2x", *dlg, QPoint(20, 20));
+  name_profiles(*dlg);
   dlg->press(kMainTabProfiles);
+  dlg->refresh_pages();
   ctx.shoot("main_profiles_en_2x", *dlg, QPoint(20, 20));
 }
