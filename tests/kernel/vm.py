@@ -6,7 +6,8 @@ The kernel comes from the package that linux-image-amd64 depends on,
 downloaded with apt-get and unpacked with dpkg-deb into the cache folder (once;
 it is never installed on this machine). A busybox initramfs written here loads
 the modules the lane needs, mounts this machine's root read-only over 9p and
-the scratch folder read-write at /run/kernel-lane, and runs COMMAND inside the
+the scratch folder read-write at /run/kernel-lane (and each --keep folder under
+/tmp or /run read-only at its own path), and runs COMMAND inside the
 host's root (chroot) with fresh /dev, /proc, /sys, /tmp and /run. Nothing is
 written outside the cache and the scratch folder.
 
@@ -169,7 +170,7 @@ echo "vm-init: modules loaded"
 mount -t 9p -o trans=virtio,version=9p2000.L,ro,msize=512000,cache=loose hostroot /host || fail "no host root"
 mount -t tmpfs -o mode=1777 tmpfs /host/tmp
 mount -t tmpfs -o mode=0755 tmpfs /host/run
-mkdir -p /host/run/kernel-lane /host/run/udev/rules.d
+@KEEP@mkdir -p /host/run/kernel-lane /host/run/udev/rules.d
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 scratch /host/run/kernel-lane || fail "no scratch folder"
 mount -t devtmpfs devtmpfs /host/dev
 mkdir -p /host/dev/pts /host/dev/shm
@@ -194,7 +195,27 @@ def cpio_entry(out, name, mode, data=b"", ino=[1]):
     out.write(b"\0" * (-len(data) % 4))
 
 
-def build_initramfs(path, modules_dir):
+# Folders the VM's fresh /tmp and /run would hide (a checkout or build under
+# /tmp): each goes in as an export of its own, read-only, at its own path.
+SHADOWED = ("/tmp", "/run")
+
+
+def kept_folders(paths):
+    kept = []
+    for p in sorted({os.path.realpath(p) for p in paths}):
+        if any(p == s or p.startswith(s + "/") for s in SHADOWED) and \
+                not any(p.startswith(k + "/") for k in kept):
+            kept.append(p)
+    return kept
+
+
+def keep_mounts(kept):
+    return "".join('mkdir -p %s && mount -t 9p -o trans=virtio,version=9p2000.L,ro,msize=512000 keep%d %s '
+                   '|| fail "no %s"\n' % (shlex.quote("/host" + p), i, shlex.quote("/host" + p), p)
+                   for i, p in enumerate(kept))
+
+
+def build_initramfs(path, modules_dir, kept=()):
     buf = io.BytesIO()
     for d in ("bin", "proc", "sys", "dev", "host", "modules"):
         cpio_entry(buf, d, 0o040755)
@@ -202,7 +223,7 @@ def build_initramfs(path, modules_dir):
         cpio_entry(buf, "bin/busybox", 0o100755, f.read())
     for applet in ("sh", "mount", "mkdir", "insmod", "echo", "switch_root", "poweroff"):
         cpio_entry(buf, "bin/" + applet, 0o120777, b"busybox")
-    cpio_entry(buf, "init", 0o100755, INIT.encode())
+    cpio_entry(buf, "init", 0o100755, INIT.replace("@KEEP@", keep_mounts(kept)).encode())
     order = load_order(modules_dir, MODULES)
     for name, file in order:
         with open(file, "rb") as f:
@@ -255,7 +276,8 @@ def run(args):
     scratch = os.path.abspath(args.scratch)
     os.makedirs(scratch, exist_ok=True)
     initramfs = os.path.join(scratch, "initramfs.gz")
-    build_initramfs(initramfs, modules_dir)
+    kept = kept_folders(args.keep + [args.cwd])
+    build_initramfs(initramfs, modules_dir, kept)
     status_path = os.path.join(scratch, STATUS_FILE)
     if os.path.exists(status_path):
         os.unlink(status_path)
@@ -277,6 +299,8 @@ def run(args):
         "-virtfs", "local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap",
         "-virtfs", "local,path=%s,mount_tag=scratch,security_model=none" % scratch,
     ]
+    for i, folder in enumerate(kept):
+        cmd += ["-virtfs", "local,path=%s,mount_tag=keep%d,security_model=none,readonly=on,multidevs=remap" % (folder, i)]
     console_path = os.path.join(scratch, "console.log")
     started = time.monotonic()
     with open(console_path, "wb") as console:
@@ -326,6 +350,8 @@ def main():
     p.add_argument("--cache", required=True)
     p.add_argument("--scratch", required=True)
     p.add_argument("--cwd", default="/")
+    p.add_argument("--keep", action="append", default=[],
+                   help="a folder the command needs; kept visible where the VM's /tmp or /run would hide it")
     p.add_argument("--cpus", type=int, default=2)
     p.add_argument("--timeout", type=int, default=170)
     p.add_argument("--echo", action="store_true", help="copy the console to standard error")
