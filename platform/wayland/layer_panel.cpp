@@ -1,6 +1,5 @@
 #include "platform/wayland/layer_panel.h"
 
-#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -9,6 +8,7 @@
 #include <unordered_set>
 
 #include "layer-shell-v1-client.h"
+#include "platform/wayland/connection_turn.h"
 
 namespace platform {
 
@@ -156,17 +156,7 @@ int LayerPanel::fd() const { return impl_->display ? wl_display_get_fd(impl_->di
 bool LayerPanel::dispatch() {
   Impl& s = *impl_;
   if (!s.display) return false;
-  while (wl_display_prepare_read(s.display) != 0)
-    if (wl_display_dispatch_pending(s.display) < 0) break;
-  wl_display_flush(s.display);
-  pollfd p{wl_display_get_fd(s.display), POLLIN, 0};
-  if (poll(&p, 1, 0) > 0)
-    wl_display_read_events(s.display);
-  else
-    wl_display_cancel_read(s.display);
-  wl_display_dispatch_pending(s.display);
-  wl_display_flush(s.display);
-  if (wl_display_get_error(s.display) != 0) {
+  if (!turn_connection(s.display)) {
     s.disconnect();
     return false;
   }

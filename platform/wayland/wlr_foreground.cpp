@@ -1,6 +1,5 @@
 #include "platform/wayland/wlr_foreground.h"
 
-#include <poll.h>
 #include <wayland-client.h>
 
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "foreign-toplevel-v1-client.h"
+#include "platform/wayland/connection_turn.h"
 #include "platform/wayland/toplevel_tracker.h"
 
 namespace platform {
@@ -111,18 +111,7 @@ int WlrForeground::fd() const { return impl_->display ? wl_display_get_fd(impl_-
 bool WlrForeground::dispatch() {
   Impl& s = *impl_;
   if (!s.display) return false;
-  while (wl_display_prepare_read(s.display) != 0)
-    if (wl_display_dispatch_pending(s.display) < 0) break;
-  wl_display_flush(s.display);
-  pollfd p{wl_display_get_fd(s.display), POLLIN, 0};
-  if (poll(&p, 1, 0) > 0)
-    wl_display_read_events(s.display);
-  else
-    wl_display_cancel_read(s.display);
-  wl_display_dispatch_pending(s.display);
-  // What the events asked for (destroying closed windows' handles) goes out now.
-  wl_display_flush(s.display);
-  if (wl_display_get_error(s.display) != 0 || !s.manager) {
+  if (!turn_connection(s.display) || !s.manager) {
     s.disconnect();
     return false;
   }

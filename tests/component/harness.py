@@ -291,6 +291,19 @@ def check_profile_file(path):
     return out
 
 
+def report_dump(tool, profile_file):
+    """The feature and data reports report-dump gives for a profile file."""
+    out = subprocess.run([tool, profile_file], capture_output=True, text=True, timeout=20)
+    if out.returncode != 0:
+        raise AssertionError("report-dump failed: %s" % out.stderr)
+    reports = []
+    for line in out.stdout.splitlines():
+        kind, _, value = line.partition(" ")
+        if kind in ("feature", "data"):
+            reports.append((kind, bytes.fromhex(value.strip())))
+    return reports
+
+
 # --- the settings record -----------------------------------------------------
 
 class Record:

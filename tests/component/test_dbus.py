@@ -21,18 +21,6 @@ INVALID = NAME + ".Error.InvalidArgument"
 FILE_ERROR = NAME + ".Error.FileError"
 
 
-def report_dump(tool, profile_file):
-    out = subprocess.run([tool, profile_file], capture_output=True, text=True, timeout=20)
-    if out.returncode != 0:
-        raise AssertionError("report-dump failed: %s" % out.stderr)
-    reports = []
-    for line in out.stdout.splitlines():
-        kind, _, value = line.partition(" ")
-        if kind in ("feature", "data"):
-            reports.append((kind, bytes.fromhex(value.strip())))
-    return reports
-
-
 class BusTestCase(h.MonitorTestCase):
     @classmethod
     def setUpClass(cls):
@@ -103,7 +91,7 @@ class BusTestCase(h.MonitorTestCase):
         """Waits for the `count`th complete write and checks that it is what
         report-dump makes of the saved profile file."""
         writes = self.vm.wait_writes(count)
-        expected = report_dump(self.tool("report-dump"), self.profile_path(profile_index))
+        expected = h.report_dump(self.tool("report-dump"), self.profile_path(profile_index))
         self.assertEqual([(t.kind, t.bytes) for t in writes[count - 1]], expected)
         return writes
 

@@ -55,19 +55,6 @@ def dial_point(rect, value, origin, radius=60):
             origin[1] + int(round(cy - radius * math.sin(math.radians(deg)))))
 
 
-def report_dump(tool, profile_file):
-    """The feature and data reports report-dump gives for a profile file."""
-    out = subprocess.run([tool, profile_file], capture_output=True, text=True, timeout=20)
-    if out.returncode != 0:
-        raise AssertionError("report-dump failed: %s" % out.stderr)
-    reports = []
-    for line in out.stdout.splitlines():
-        kind, _, value = line.partition(" ")
-        if kind in ("feature", "data"):
-            reports.append((kind, bytes.fromhex(value.strip())))
-    return reports
-
-
 class OptionPagesTest(h.OptionTestCase):
     def click(self, window, point):
         if self.xdotool("mousemove", "--window", window, point[0], point[1], "click", 1) is None:
@@ -124,7 +111,7 @@ class OptionPagesTest(h.OptionTestCase):
         # ... and report for report what the writer makes of the saved file.
         last = mouse.complete_writes()[-1]
         sent = [(t.kind, t.bytes) for t in last]
-        expected = report_dump(self.tool("report-dump"), profile_file)
+        expected = h.report_dump(self.tool("report-dump"), profile_file)
         self.assertGreater(len(expected), 10)
         self.assertEqual(sent, expected)
         self.assert_files_whole()

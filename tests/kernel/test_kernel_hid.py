@@ -27,19 +27,6 @@ def missing(why):
     raise AssertionError("the VM lacks what the lane needs: " + why)
 
 
-def report_dump(tool, profile_file):
-    """The feature and data reports report-dump gives for a profile file."""
-    out = subprocess.run([tool, profile_file], capture_output=True, text=True, timeout=20)
-    if out.returncode != 0:
-        raise AssertionError("report-dump failed: %s" % out.stderr)
-    reports = []
-    for line in out.stdout.splitlines():
-        kind, _, value = line.partition(" ")
-        if kind in ("feature", "data"):
-            reports.append((kind, bytes.fromhex(value.strip())))
-    return reports
-
-
 def as_reports(write):
     return [(t.kind, t.bytes) for t in write]
 
@@ -122,7 +109,7 @@ class KernelTestCase(h.MonitorTestCase):
                                  (e, [t.shape() for t in m.transfers()][-20:], m.faults[-5:])) from None
 
     def assert_write_is_dump_of(self, write, profile_file):
-        self.assertEqual(as_reports(write), report_dump(self.tool("report-dump"), profile_file))
+        self.assertEqual(as_reports(write), h.report_dump(self.tool("report-dump"), profile_file))
 
     def assert_only_vendor(self, m):
         self.assertEqual({t.interface for t in m.transfers()} - {"vendor"}, set())
@@ -202,7 +189,7 @@ class HotplugTest(KernelTestCase):
         # One Monitor, the mouse pulled during the start-up write and then
         # during each write its return starts: after the first transfer, in
         # the middle, and before the last.
-        length = len(report_dump(self.tool("report-dump"), self.profile_path(1)))
+        length = len(h.report_dump(self.tool("report-dump"), self.profile_path(1)))
         m = self.mouse(plugged=False)
         p = None
         for cut in (1, length // 2, length - 1):
