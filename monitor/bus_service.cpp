@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "monitor/bus_introspection.h"
+#include "monitor/bus_interface_xml.h"
 #include "platform/qt/qt_text.h"
 
 using platform::to_qstring;
