@@ -1,5 +1,7 @@
 #include "option/logic/profile_panel_rules.h"
 
+#include "option/logic/option_rules.h"
+
 #include "platform/text.h"
 
 namespace mt {
@@ -70,15 +72,7 @@ std::u16string typed_profile_name(std::u16string_view typed, std::u16string_view
 }
 
 std::u16string profile_caption(std::u16string_view profile_text, int number) {
-  std::u16string out;
-  const std::size_t at = profile_text.find(u"%d");
-  if (at != std::u16string_view::npos) {
-    out.append(profile_text.substr(0, at));
-    out.append(platform::to_u16(number));
-    out.append(profile_text.substr(at + 2));
-  } else {
-    out.append(profile_text);
-  }
+  std::u16string out = with_profile_number(profile_text, number);
   for (char16_t& c : out)
     if (is_control(c)) c = u' ';
   if (trimmed(out).empty()) return u"Profile " + platform::to_u16(number);
