@@ -336,12 +336,15 @@ class FocusTest(BusTestCase):
         out = self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "ss", "x", "1")
         self.assertIn("WindowActivated takes (sus), not (ss)", out.stderr)
         # KWin's script sends the pid as a JavaScript number: an int or a double.
+        # The watch's tick looks at the last window reported, so an unbound
+        # one is in front before each profile is set back.
+        self.gdbus_ok("WindowActivated", "foot", other.pid, "a terminal", interface=FOCUS)
         self.busctl("call", NAME, PATH, DEVICE, "SetCurrentProfile", "u", "2")
         self.assertEqual(self.prop("CurrentProfile"), "u 2")
         self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "sds", "quake3", "%d.0" % running.pid, "Quake")
         self.assertEqual(self.prop("CurrentProfile"), "u 4")
-        self.busctl("call", NAME, PATH, DEVICE, "SetCurrentProfile", "u", "2")
         self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "sis", "other-app", "-1", "Quake")
+        self.busctl("call", NAME, PATH, DEVICE, "SetCurrentProfile", "u", "2")
         self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "sds", "other-app", "%d.5" % running.pid, "Quake")
         self.assertEqual(self.prop("CurrentProfile"), "u 2", "a pid that names no process switches nothing")
         self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "sis", "quake3", str(running.pid), "Quake")
