@@ -341,14 +341,22 @@ class FocusTest(BusTestCase):
         self.gdbus_ok("WindowActivated", "foot", other.pid, "a terminal", interface=FOCUS)
         self.busctl("call", NAME, PATH, DEVICE, "SetCurrentProfile", "u", "2")
         self.assertEqual(self.prop("CurrentProfile"), "u 2")
+        selects = self.mouse_selects()
         self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "sds", "quake3", "%d.0" % running.pid, "Quake")
         self.assertEqual(self.prop("CurrentProfile"), "u 4")
+        # The switch reaches the mouse before the profile is set back, so the
+        # queued select cannot land after it.
+        h.wait_until(lambda: self.mouse_selects() > selects, 10, "the profile select on the mouse")
         self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "sis", "other-app", "-1", "Quake")
         self.busctl("call", NAME, PATH, DEVICE, "SetCurrentProfile", "u", "2")
         self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "sds", "other-app", "%d.5" % running.pid, "Quake")
         self.assertEqual(self.prop("CurrentProfile"), "u 2", "a pid that names no process switches nothing")
         self.busctl("call", NAME, PATH, FOCUS, "WindowActivated", "sis", "quake3", str(running.pid), "Quake")
         self.assertEqual(self.prop("CurrentProfile"), "u 4")
+
+
+    def mouse_selects(self):
+        return sum(1 for t in self.vm.transfers() if t.shape() == ("feature", 0x02))
 
 
 class ToolTest(BusTestCase):
