@@ -9,7 +9,9 @@ One KWin session serves the whole class; every window is bound to a profile
 of its own. Run by tests/wayland/run_lane.py inside dbus-run-session; exits
 77 when KWin cannot start here."""
 
+import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -31,6 +33,18 @@ BINDINGS = {
 }
 START_PROFILE = 0
 XTERM = ["xterm", "-class", "MtLaneXterm", "-e", "sleep", "300"]
+
+
+# Activates the window of a class (KWin 6: windows, 5: clients).
+ACTIVATE_SCRIPT = """
+var wanted = %s;
+var all = workspace.windowList ? workspace.windowList() : workspace.clientList();
+for (var i = 0; i < all.length; ++i) {
+  if (all[i].resourceClass == wanted) {
+    if (workspace.windowList) workspace.activeWindow = all[i]; else workspace.activeClient = all[i];
+  }
+}
+"""
 
 
 class KWinUnavailable(unittest.SkipTest):
@@ -71,7 +85,8 @@ class Session:
             f.write("#!/bin/sh\nenv > '%s.part' && mv '%s.part' '%s'\nexec sleep 100000\n" %
                     (self.env_file, self.env_file, self.env_file))
         os.chmod(starter, 0o755)
-        env = dict(sandbox.env, XDG_CURRENT_DESKTOP="KDE")
+        # QPainter compositing: no GL needed, and less work on a shared machine.
+        env = dict(sandbox.env, XDG_CURRENT_DESKTOP="KDE", KWIN_COMPOSE="Q")
         env.pop("QT_QPA_PLATFORM", None)
         self.log = os.path.join(sandbox.root, "kwin.log")
         kwin = runnable_kwin(sandbox.root)
@@ -97,6 +112,38 @@ class Session:
     def log_tail(self):
         with open(self.log, errors="replace") as f:
             return "\n".join(f.read().splitlines()[-20:])
+
+    def load_script(self, name, text, run=True):
+        """Loads a KWin script of the test's own under `name` (replacing one
+        loaded before) and, with `run`, has KWin run it: through
+        Scripting.start(), which runs every loaded script not running yet,
+        whatever number KWin gave it."""
+        path = os.path.join(self.sandbox.root, name + ".js")
+        with open(path, "w") as f:
+            f.write(text)
+        self.unload_script(name)
+        told = self.scripting("loadScript", path, name)
+        m = re.match(r"\((-?\d+),\)", told or "")
+        if not m or int(m.group(1)) < 0:
+            raise AssertionError("KWin did not load %s: %s" % (name, told))
+        if run and self.scripting("start") is None:
+            raise AssertionError("KWin did not run %s" % name)
+
+    def unload_script(self, name):
+        self.scripting("unloadScript", name)
+
+    def scripting(self, method, *args):
+        return self.gdbus("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting." + method, *args)
+
+    def activate(self, resource_class):
+        """Has KWin activate the open window of that class, as a click or
+        Alt+Tab would."""
+        self.load_script("mt-lane-activate", ACTIVATE_SCRIPT % json.dumps(resource_class))
+
+    def gdbus(self, dest, path, method, *args):
+        out = subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", path, "--method", method]
+                             + list(args), env=self.sandbox.env, capture_output=True, text=True, timeout=10)
+        return out.stdout.strip() if out.returncode == 0 else None
 
     def close(self):
         if self.proc.poll() is None:
@@ -159,9 +206,7 @@ class KWinLaneTest(unittest.TestCase):
     # --- helpers -------------------------------------------------------------
 
     def gdbus(self, dest, path, method, *args):
-        out = subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", path, "--method", method]
-                             + list(args), env=self.s.env, capture_output=True, text=True, timeout=10)
-        return out.stdout.strip() if out.returncode == 0 else None
+        return self.session.gdbus(dest, path, method, *args)
 
     def script_loaded(self):
         return self.gdbus("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.isScriptLoaded", PLUGIN) == "(true,)"
@@ -211,9 +256,13 @@ class KWinLaneTest(unittest.TestCase):
     def wait_report(self, text):
         """Waits for Monitor's log line of a WindowActivated call containing
         `text`; only KWin's script makes that call here."""
-        h.wait_until(lambda: any("bus: window in front: " in l and text in l
-                                 for l in self.monitor_log().splitlines()), 10,
-                     "KWin's report of %s in Monitor's log" % text)
+        try:
+            h.wait_until(lambda: any("bus: window in front: " in l and text in l
+                                     for l in self.monitor_log().splitlines()), 10,
+                         "KWin's report of %s in Monitor's log" % text)
+        except AssertionError:
+            self.fail("KWin's script did not report %s (script loaded: %s); Monitor's log:\n%s\nKWin's log:\n%s" %
+                      (text, self.script_loaded(), self.monitor_log(), self.session.log_tail()))
 
     # --- tests ---------------------------------------------------------------
 
@@ -225,7 +274,11 @@ class KWinLaneTest(unittest.TestCase):
 
     def test_monitor_runs_its_script_in_kwin(self):
         self.wait_script_running()
-        self.assertIn("monitor: window in front from kwin", self.monitor_log())
+        log = self.monitor_log()
+        self.assertIn("monitor: window in front from kwin", log)
+        # KWin's input devices are libinput's; a virtual output has none (and
+        # the virtual mouse is no kernel device), so this backend only starts.
+        self.assertIn("monitor: pointer settings to kwin", log)
         self.assertTrue(self.script_loaded(), "KWin does not have %s loaded" % PLUGIN)
 
     def test_native_wayland_window_switches_by_its_app_id(self):
@@ -243,23 +296,43 @@ class KWinLaneTest(unittest.TestCase):
         # The script hands over the window's pid, which names the program.
         self.wait_report("(pid %d)" % xterm.pid)
 
+    def test_focus_moving_between_open_windows_switches(self):
+        # Not only a new window: KWin activating another open one.
+        self.open_window([self.s.tool("test-window"), APP_ID, "lane window"], QT_QPA_PLATFORM="wayland")
+        h.wait_until(lambda: self.current_profile() == 1, 30, "profile 2 for the native window")
+        before = self.selects_sent()
+        self.open_window(XTERM)
+        self.wait_profile(2, "xterm opened after the native window", before)
+        for index, resource_class, what in ((1, APP_ID, "the native window"), (2, "mtlanexterm", "xterm")):
+            before = self.selects_sent()
+            self.session.activate(resource_class)
+            self.wait_profile(index, what + " activated again", before)
+
     def test_script_leaves_with_monitor(self):
         s = self.s
+        # A script loaded after Monitor's: once Monitor's is unloaded, KWin 5
+        # gives the next script loaded the number this one has.
+        self.session.load_script("mt-lane-later", "// loaded after Monitor's script\n", run=False)
+        self.addCleanup(self.session.unload_script, "mt-lane-later")
         # An orderly end unloads it.
         self.monitor.terminate()
         self.assertEqual(s.wait_exit(self.monitor), 0, self.monitor_log())
         self.assertFalse(self.script_loaded(), "the script stayed loaded after Monitor ended")
-        # A killed Monitor leaves it behind; the next one replaces it.
+        # The next Monitor's script runs and reports.
         self.monitor = type(self).monitor = s.start_monitor()
         self.wait_script_running()
         self.assertTrue(self.script_loaded())
+        self.open_window([self.s.tool("test-window"), APP_ID, "lane window"], QT_QPA_PLATFORM="wayland")
+        self.wait_report(APP_ID)
+        # A killed Monitor leaves it behind; the next one replaces it.
         self.monitor.send_signal(signal.SIGKILL)
         s.wait_exit(self.monitor)
         self.assertTrue(self.script_loaded(), "KWin unloaded the script of a killed Monitor itself")
         self.monitor = type(self).monitor = s.start_monitor()
         self.wait_script_running()
         self.assertTrue(self.script_loaded())
-
+        xterm = self.open_window(XTERM)
+        self.wait_report("(pid %d)" % xterm.pid)
 
 def main():
     suite = unittest.defaultTestLoader.loadTestsFromTestCase(KWinLaneTest)
