@@ -82,7 +82,7 @@ class Session:
         self.env_file = os.path.join(run, "kwin.env")
         starter = os.path.join(sandbox.root, "kwin-started.sh")
         with open(starter, "w") as f:
-            f.write("#!/bin/sh\nenv > '%s.part' && mv '%s.part' '%s'\nexec sleep 100000\n" %
+            f.write("#!/bin/sh\nenv > '%s.part' && mv '%s.part' '%s'\n" %
                     (self.env_file, self.env_file, self.env_file))
         os.chmod(starter, 0o755)
         # QPainter compositing: no GL needed, and less work on a shared machine.
