@@ -264,13 +264,17 @@ class KWinLaneTest(unittest.TestCase):
             self.fail("KWin's script did not report %s (script loaded: %s); Monitor's log:\n%s\nKWin's log:\n%s" %
                       (text, self.script_loaded(), self.monitor_log(), self.session.log_tail()))
 
-    # --- tests ---------------------------------------------------------------
+    def desktop_support(self):
+        return self.gdbus("com.draveo.MorvathT60R", "/com/draveo/MorvathT60R", "org.freedesktop.DBus.Properties.Get",
+                          "com.draveo.MorvathT60R.Device", "DesktopSupport")
 
     def wait_script_running(self):
         h.wait_until(lambda: self.monitor.poll() is not None or
                      "monitor: KWin's focus script is running" in self.monitor_log(), 10,
                      "Monitor to run its script")
         self.assertIsNone(self.monitor.poll(), "Monitor ended:\n" + self.monitor_log())
+
+    # --- tests ---------------------------------------------------------------
 
     def test_monitor_runs_its_script_in_kwin(self):
         self.wait_script_running()
@@ -279,6 +283,10 @@ class KWinLaneTest(unittest.TestCase):
         # KWin's input devices are libinput's; a virtual output has none (and
         # the virtual mouse is no kernel device), so this backend only starts.
         self.assertIn("monitor: pointer settings to kwin", log)
+        # And the desktop status says so.
+        h.wait_until(lambda: "'foreground': 'kwin-script'" in (self.desktop_support() or ""), 10,
+                     "kwin-script in DesktopSupport")
+        self.assertIn("'pointer': 'kwin'", self.desktop_support())
         self.assertTrue(self.script_loaded(), "KWin does not have %s loaded" % PLUGIN)
 
     def test_native_wayland_window_switches_by_its_app_id(self):
