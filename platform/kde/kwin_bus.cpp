@@ -1,6 +1,7 @@
 // KWinScripting over the session bus.
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QXmlStreamReader>
 
 #include "platform/kde/kwin_script.h"
 
@@ -12,6 +13,7 @@ constexpr char kService[] = "org.kde.KWin";
 constexpr char kScriptingPath[] = "/Scripting";
 constexpr char kScriptingInterface[] = "org.kde.kwin.Scripting";
 constexpr char kScriptInterface[] = "org.kde.kwin.Script";
+constexpr char kIntrospectable[] = "org.freedesktop.DBus.Introspectable";
 
 class SessionBusKWinScripting final : public KWinScripting {
  public:
@@ -37,6 +39,12 @@ class SessionBusKWinScripting final : public KWinScripting {
     QDBusMessage r = call(kScriptingPath, kScriptingInterface, "unloadScript", {QString::fromStdString(plugin)});
     return r.type() == QDBusMessage::ReplyMessage && r.arguments().value(0).toBool();
   }
+  std::vector<std::string> script_objects() override {
+    return kwin_script_objects(children("/"), children(kScriptingPath));
+  }
+  bool run_loaded() override {
+    return call(kScriptingPath, kScriptingInterface, "start", {}).type() == QDBusMessage::ReplyMessage;
+  }
 
  private:
   QDBusMessage call(const QString& path, const char* interface, const char* method, const QVariantList& args) {
@@ -45,6 +53,27 @@ class SessionBusKWinScripting final : public KWinScripting {
     m.setArguments(args);
     if (!bus.isConnected()) return m.createErrorReply(QDBusError::Disconnected, "no session bus");
     return bus.call(m, QDBus::Block, timeout_ms_);
+  }
+
+  // The names of the object's child nodes, from its introspection data.
+  std::vector<std::string> children(const QString& path) {
+    QDBusMessage r = call(path, kIntrospectable, "Introspect", {});
+    std::vector<std::string> out;
+    if (r.type() != QDBusMessage::ReplyMessage) return out;
+    QXmlStreamReader xml(r.arguments().value(0).toString());
+    int depth = 0;
+    while (!xml.atEnd()) {
+      const QXmlStreamReader::TokenType t = xml.readNext();
+      if (t == QXmlStreamReader::StartElement) {
+        ++depth;
+        // The object itself is the outer node; its children are one level in.
+        if (depth == 2 && xml.name() == QLatin1String("node"))
+          out.push_back(xml.attributes().value("name").toString().toStdString());
+      } else if (t == QXmlStreamReader::EndElement) {
+        --depth;
+      }
+    }
+    return out;
   }
 
   int timeout_ms_;

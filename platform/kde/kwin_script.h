@@ -7,6 +7,13 @@
 // KWinFocusScript holds the sequence (a leftover of a Monitor that died is
 // unloaded first, then load, run, and unload at the end); KWinScripting is
 // the bus under it, so tests drive the sequence with a recording fake.
+//
+// KWin 5 numbers a new script by the count of scripts loaded. Once another
+// script has been unloaded, that number can be one a loaded script still
+// has: the new script then gets no object of its own, and run() on that path
+// would reach the other script. So run() goes only to a path that was not
+// there before the load; without one, Scripting.start() runs the new script
+// (with any other loaded script not running yet).
 #pragma once
 
 #include <memory>
@@ -32,10 +39,20 @@ class KWinScripting {
   // run() on the script object at object_path; false when there is no such object.
   virtual bool run(const std::string& object_path) = 0;
   virtual bool unload(const std::string& plugin) = 0;
+  // The object paths of the scripts KWin shows now (either KWin's form);
+  // empty when it cannot be asked.
+  virtual std::vector<std::string> script_objects() = 0;
+  // Scripting.start(): runs every loaded script that is not running yet.
+  virtual bool run_loaded() = 0;
 };
 
 // Where KWin puts the object of script `id`: KWin 6's path first, then 5's.
 std::vector<std::string> kwin_script_object_paths(int id);
+
+// The script object paths among the child node names of "/" (KWin 5: "/<id>")
+// and of "/Scripting" (KWin 6: "/Scripting/Script<id>").
+std::vector<std::string> kwin_script_objects(const std::vector<std::string>& root_children,
+                                             const std::vector<std::string>& scripting_children);
 
 enum class KWinScriptStatus {
   running,

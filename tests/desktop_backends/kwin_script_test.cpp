@@ -13,12 +13,15 @@ namespace {
 using platform::KWinScriptStatus;
 
 // KWin's scripting interface as a table: what is loaded, which object paths
-// take run(); every call is written down.
+// are there and take run(), whether start() answers; every call is written
+// down.
 struct FakeKWin final : platform::KWinScripting {
   std::vector<std::string>* calls;
   bool leftover = false;
   int next_id = 0;  // -1: refuses
   std::vector<std::string> runnable;
+  std::vector<std::string> objects;  // before the load
+  bool start_answers = false;
 
   explicit FakeKWin(std::vector<std::string>* log) : calls(log) {}
   bool is_loaded(const std::string& plugin) override {
@@ -39,31 +42,47 @@ struct FakeKWin final : platform::KWinScripting {
     calls->push_back("unloadScript " + plugin);
     return true;
   }
+  std::vector<std::string> script_objects() override {
+    calls->push_back("objects");
+    return objects;
+  }
+  bool run_loaded() override {
+    calls->push_back("start");
+    return start_answers;
+  }
 };
 
 TEST(KWinFocusScriptTest, LoadsRunsAndUnloadsOnEachKWin) {
   struct Case {
     const char* what;
     bool leftover;
+    std::vector<std::string> objects;  // before the load
     int id;
     std::vector<std::string> runnable;
+    bool start_answers;
     KWinScriptStatus status;
     std::vector<std::string> calls;  // start() and then the end
   };
   const std::string f = "/run/user/1000/morvath-t60r/focus.js";
   const std::string p = "morvath-t60r-focus";
+  const std::string is = "isScriptLoaded " + p, load = "loadScript " + f + " " + p, unload = "unloadScript " + p;
   const Case cases[] = {
-      {"KWin 6", false, 3, {"/Scripting/Script3"}, KWinScriptStatus::running,
-       {"isScriptLoaded " + p, "loadScript " + f + " " + p, "run /Scripting/Script3", "unloadScript " + p}},
-      {"KWin 5", false, 0, {"/0"}, KWinScriptStatus::running,
-       {"isScriptLoaded " + p, "loadScript " + f + " " + p, "run /Scripting/Script0", "run /0", "unloadScript " + p}},
-      {"a dead Monitor's script is still loaded", true, 7, {"/Scripting/Script7"}, KWinScriptStatus::running,
-       {"isScriptLoaded " + p, "unloadScript " + p, "loadScript " + f + " " + p, "run /Scripting/Script7",
-        "unloadScript " + p}},
-      {"no KWin: nothing to unload at the end", false, -1, {}, KWinScriptStatus::refused,
-       {"isScriptLoaded " + p, "loadScript " + f + " " + p}},
-      {"loaded but never run: taken out at once", false, 2, {}, KWinScriptStatus::not_started,
-       {"isScriptLoaded " + p, "loadScript " + f + " " + p, "run /Scripting/Script2", "run /2", "unloadScript " + p}},
+      {"KWin 6", false, {"/Scripting/Script0"}, 3, {"/Scripting/Script3"}, true, KWinScriptStatus::running,
+       {is, "objects", load, "run /Scripting/Script3", unload}},
+      {"KWin 5", false, {}, 0, {"/0"}, true, KWinScriptStatus::running,
+       {is, "objects", load, "run /Scripting/Script0", "run /0", unload}},
+      {"a dead Monitor's script is still loaded", true, {}, 7, {"/Scripting/Script7"}, true,
+       KWinScriptStatus::running, {is, unload, "objects", load, "run /Scripting/Script7", unload}},
+      // KWin 5 after script 0 of two was unloaded: ours is numbered 1 too.
+      // The other script's object must not be run; start() runs ours.
+      {"our number is another script's", false, {"/1"}, 1, {"/1"}, true, KWinScriptStatus::running,
+       {is, "objects", load, "run /Scripting/Script1", "start", unload}},
+      {"our number is another script's, and start() fails", false, {"/1"}, 1, {"/1"}, false,
+       KWinScriptStatus::not_started, {is, "objects", load, "run /Scripting/Script1", "start", unload}},
+      {"no KWin: nothing to unload at the end", false, {}, -1, {}, false, KWinScriptStatus::refused,
+       {is, "objects", load}},
+      {"loaded but never run: taken out at once", false, {}, 2, {}, false, KWinScriptStatus::not_started,
+       {is, "objects", load, "run /Scripting/Script2", "run /2", "start", unload}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,8 +90,10 @@ TEST(KWinFocusScriptTest, LoadsRunsAndUnloadsOnEachKWin) {
     {
       auto kwin = std::make_unique<FakeKWin>(&calls);
       kwin->leftover = c.leftover;
+      kwin->objects = c.objects;
       kwin->next_id = c.id;
       kwin->runnable = c.runnable;
+      kwin->start_answers = c.start_answers;
       platform::KWinFocusScript script(std::move(kwin));
       EXPECT_EQ(script.start(f), c.status);
       EXPECT_EQ(script.running(), c.status == KWinScriptStatus::running);
@@ -81,6 +102,15 @@ TEST(KWinFocusScriptTest, LoadsRunsAndUnloadsOnEachKWin) {
     }
     EXPECT_EQ(calls, c.calls);
   }
+}
+
+TEST(KWinFocusScriptTest, ScriptObjectsOfEitherKWin) {
+  // Introspection's child nodes of "/" and of "/Scripting", as KWin 5.27
+  // and 6 name them, among KWin's other objects.
+  EXPECT_EQ(platform::kwin_script_objects({"0", "12", "ColorCorrect", "Scripting", "1a", "", "-1"},
+                                          {"Script3", "Script", "ScriptX", "Script04", "script5", "Scripts"}),
+            (std::vector<std::string>{"/0", "/12", "/Scripting/Script3", "/Scripting/Script04"}));
+  EXPECT_TRUE(platform::kwin_script_objects({}, {}).empty());
 }
 
 TEST(KWinFocusScriptTest, NoFileNoCall) {

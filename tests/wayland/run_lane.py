@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Runs the sway lane (test_sway_lane.py) inside a session bus of its own.
+"""Runs a desktop lane (the sway lane, test_sway_lane.py, unless --lane names
+another) inside a session bus of its own.
 
 sway refuses to run as root. As root this script makes the test user
 (mt-wayland) unless it is there, copies the program folder and the test
 modules into a scratch folder the user owns (the build folder may be neither
 readable by it nor linkable), runs the lane as that user, and then removes the
-scratch folder and the user it made. As any other user it runs the lane
-directly.
+scratch folder and the user it made. As any other user, or with --root-ok (a
+compositor that runs as root, such as KWin), it runs the lane directly.
 
 Exit status: the lane's, or 77 (skipped) when this machine cannot run it; the
 reason is printed."""
@@ -25,11 +26,12 @@ SKIP = 77
 USER = "mt-wayland"
 HERE = os.path.dirname(os.path.abspath(__file__))
 COMPONENT = os.path.join(os.path.dirname(HERE), "component")
-TOOLS = ("sway", "swaybar", "swaymsg", "foot", "Xwayland", "xterm", "dbus-run-session", "gdbus")
+SWAY_TOOLS = ("sway", "swaybar", "swaymsg", "foot", "Xwayland", "xterm", "dbus-run-session", "gdbus")
+LANE_NAME = "sway"
 
 
 def skip(reason):
-    print("SKIP: the sway lane cannot run here: %s" % reason, flush=True)
+    print("SKIP: the %s lane cannot run here: %s" % (LANE_NAME, reason), flush=True)
     return SKIP
 
 
@@ -90,8 +92,8 @@ def end_user_processes(uid, ours, timeout=15.0):
         time.sleep(0.05)
 
 
-def lane_command(python):
-    return ["dbus-run-session", "--", python, "test_sway_lane.py"]
+def lane_command(python, lane):
+    return ["dbus-run-session", "--", python, os.path.basename(lane)]
 
 
 # What the lane runs from the program folder.
@@ -108,7 +110,7 @@ def copy_program_folder(dist, to):
             shutil.copy2(src, os.path.join(to, name))
 
 
-def run_as_root(dist):
+def run_as_root(dist, lane):
     if shutil.which("useradd") is None or shutil.which("setpriv") is None:
         return skip("as root it needs useradd and setpriv to run sway as a test user")
     pw, made = ensure_user()
@@ -120,7 +122,7 @@ def run_as_root(dist):
         copy_program_folder(dist, os.path.join(scratch, "dist"))
         tests = os.path.join(scratch, "tests")
         os.mkdir(tests)
-        for src in (os.path.join(HERE, "test_sway_lane.py"), os.path.join(COMPONENT, "harness.py")):
+        for src in (lane, os.path.join(COMPONENT, "harness.py")):
             shutil.copy(src, tests)
         home = os.path.join(scratch, "home")
         os.mkdir(home, 0o700)
@@ -129,7 +131,7 @@ def run_as_root(dist):
                    MT_DIST=os.path.join(scratch, "dist"), PYTHONDONTWRITEBYTECODE="1")
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         cmd = ["setpriv", "--reuid=%d" % pw.pw_uid, "--regid=%d" % pw.pw_gid, "--init-groups"] + \
-            lane_command(user_python())
+            lane_command(user_python(), lane)
         return subprocess.run(cmd, cwd=tests, env=env).returncode
     finally:
         end_user_processes(pw.pw_uid, made)
@@ -142,18 +144,26 @@ def run_as_root(dist):
 
 def main():
     ap = argparse.ArgumentParser()
+    global LANE_NAME
+    ap = argparse.ArgumentParser()
     ap.add_argument("--dist", required=True, help="the program folder (Monitor, tools/)")
+    ap.add_argument("--lane", default=os.path.join(HERE, "test_sway_lane.py"), help="the lane's test module")
+    ap.add_argument("--name", default="sway", help="the lane's name, for the skip message")
+    ap.add_argument("--needs", default=",".join(SWAY_TOOLS), help="the programs it needs, comma-separated")
+    ap.add_argument("--root-ok", action="store_true", help="as root, run the lane as root")
     args = ap.parse_args()
-    missing = [t for t in TOOLS if shutil.which(t) is None]
+    LANE_NAME = args.name
+    missing = [t for t in args.needs.split(",") if t and shutil.which(t) is None]
     if missing:
         return skip("missing %s (scripts/install-deps.sh installs them)" % ", ".join(missing))
     if not os.path.isfile(os.path.join(args.dist, "Monitor")):
         return skip("no Monitor in %s" % args.dist)
-    if os.geteuid() == 0:
-        return run_as_root(args.dist)
+    if os.geteuid() == 0 and not args.root_ok:
+        return run_as_root(args.dist, args.lane)
     env = dict(os.environ, MT_DIST=args.dist, PYTHONDONTWRITEBYTECODE="1", PYTHONPATH=COMPONENT)
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-    return subprocess.run(lane_command(sys.executable), cwd=HERE, env=env).returncode
+    return subprocess.run(lane_command(sys.executable, args.lane), cwd=os.path.dirname(os.path.abspath(args.lane)),
+                          env=env).returncode
 
 
 if __name__ == "__main__":
