@@ -15,8 +15,8 @@ packages=(
   xdg-utils
   qemu-system-x86 busybox-static udev
   dbus libglib2.0-bin systemd go-md2man bash-completion
-  libwayland-dev
-  sway foot xwayland xterm wine wine64
+  libwayland-dev wayland-protocols qt6-base-private-dev
+  sway foot xwayland xterm wine wine64 wtype
   nodejs
 )
 missing=()
