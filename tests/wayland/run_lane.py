@@ -95,7 +95,7 @@ def lane_command(python):
 
 
 # What the lane runs from the program folder.
-LANE_FILES = ("Monitor", "hiddriver-sim.so", "Lang", "tools/virtual-mouse")
+LANE_FILES = ("Monitor", "Option", "Skins", "hiddriver-sim.so", "Lang", "tools/virtual-mouse")
 
 
 def copy_program_folder(dist, to):
@@ -120,7 +120,8 @@ def run_as_root(dist):
         copy_program_folder(dist, os.path.join(scratch, "dist"))
         tests = os.path.join(scratch, "tests")
         os.mkdir(tests)
-        for src in (os.path.join(HERE, "test_sway_lane.py"), os.path.join(COMPONENT, "harness.py")):
+        lane = [os.path.join(HERE, n) for n in sorted(os.listdir(HERE)) if n.startswith("lane_") and n.endswith(".py")]
+        for src in [os.path.join(HERE, "test_sway_lane.py"), os.path.join(COMPONENT, "harness.py")] + lane:
             shutil.copy(src, tests)
         home = os.path.join(scratch, "home")
         os.mkdir(home, 0o700)
