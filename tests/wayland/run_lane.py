@@ -108,7 +108,7 @@ def copy_program_folder(dist, to):
             shutil.copy2(src, os.path.join(to, name))
 
 
-def run_as_root(dist):
+def run_as_root(dist, helpers):
     if shutil.which("useradd") is None or shutil.which("setpriv") is None:
         return skip("as root it needs useradd and setpriv to run sway as a test user")
     pw, made = ensure_user()
@@ -121,13 +121,13 @@ def run_as_root(dist):
         tests = os.path.join(scratch, "tests")
         os.mkdir(tests)
         lane = [os.path.join(HERE, n) for n in sorted(os.listdir(HERE)) if n.startswith("lane_") and n.endswith(".py")]
-        for src in [os.path.join(HERE, "test_sway_lane.py"), os.path.join(COMPONENT, "harness.py")] + lane:
-            shutil.copy(src, tests)
+        for src in [os.path.join(HERE, "test_sway_lane.py"), os.path.join(COMPONENT, "harness.py")] + lane + helpers:
+            shutil.copy2(src, tests)
         home = os.path.join(scratch, "home")
         os.mkdir(home, 0o700)
         chown_tree(scratch, pw.pw_uid, pw.pw_gid)
         env = dict(os.environ, HOME=home, USER=USER, LOGNAME=USER, TMPDIR=scratch,
-                   MT_DIST=os.path.join(scratch, "dist"), PYTHONDONTWRITEBYTECODE="1")
+                   MT_DIST=os.path.join(scratch, "dist"), MT_LANE_HELPERS=tests, PYTHONDONTWRITEBYTECODE="1")
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         cmd = ["setpriv", "--reuid=%d" % pw.pw_uid, "--regid=%d" % pw.pw_gid, "--init-groups"] + \
             lane_command(user_python())
@@ -144,6 +144,7 @@ def run_as_root(dist):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--dist", required=True, help="the program folder (Monitor, tools/)")
+    ap.add_argument("--helper", action="append", default=[], help="a test program the lane runs (lane-seat-pointer)")
     args = ap.parse_args()
     missing = [t for t in TOOLS if shutil.which(t) is None]
     if missing:
@@ -151,8 +152,10 @@ def main():
     if not os.path.isfile(os.path.join(args.dist, "Monitor")):
         return skip("no Monitor in %s" % args.dist)
     if os.geteuid() == 0:
-        return run_as_root(args.dist)
+        return run_as_root(args.dist, args.helper)
     env = dict(os.environ, MT_DIST=args.dist, PYTHONDONTWRITEBYTECODE="1", PYTHONPATH=COMPONENT)
+    if args.helper:
+        env["MT_LANE_HELPERS"] = os.path.dirname(os.path.abspath(args.helper[0]))
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
     return subprocess.run(lane_command(sys.executable), cwd=HERE, env=env).returncode
 
