@@ -90,9 +90,8 @@ CKeyCaptureDlg::CKeyCaptureDlg(QWidget* parent, SkinFolder& skin, const Language
   connect(cancel, &CBitmapBtn::command, this, [this] { done(kResultCancel); });
   connect(close, &CBitmapBtn::command, this, [this] { done(kResultCancel); });
 
-  connect(&key_recording_hook(), &KeyRecordingHook::capture_changed, this, [this] {
-    if (key_recording_hook().target() == this) refresh_note();
-  });
+  // Also when the capture has ended or moved on: the note goes with it.
+  connect(&key_recording_hook(), &KeyRecordingHook::capture_changed, this, [this] { refresh_note(); });
   field_->setText(QString::fromStdU16String(capture_.key_text()));
 }
 
