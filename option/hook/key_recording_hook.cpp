@@ -251,7 +251,12 @@ void KeyRecordingHook::release_grab() {
 void KeyRecordingHook::drop() {
   release_grab();
 #ifdef MT_HAVE_PLATFORM_QT_WAYLAND
-  inhibitor_->inhibitor.reset();  // the compositor's shortcuts are its own again
+  // The compositor's shortcuts are its own again. Once the application is
+  // being destroyed the toolkit's connection is gone, and the inhibitor with it.
+  if (QCoreApplication::instance() == nullptr || QCoreApplication::closingDown())
+    inhibitor_->inhibitor.abandon();
+  else
+    inhibitor_->inhibitor.reset();
   inhibitor_->surface = nullptr;
 #endif
   shortcuts_status_ = platform::ShortcutsInhibit::not_wayland;

@@ -127,6 +127,10 @@ ShortcutsInhibitor ShortcutsInhibitor::request(wl_display* display, wl_surface* 
 
 ShortcutsInhibit ShortcutsInhibitor::status() const { return state_ ? state_->status : ShortcutsInhibit::not_wayland; }
 
+void ShortcutsInhibitor::abandon() {
+  if (state_) *state_ = State{};
+}
+
 void ShortcutsInhibitor::reset() {
   if (!state_) return;
   state_->destroy();

@@ -48,6 +48,10 @@ class ShortcutsInhibitor {
   ShortcutsInhibit status() const;
   // Destroys the inhibitor (the request reaches the compositor at once).
   void reset();
+  // Forgets the inhibitor without a word to the compositor: for when the
+  // connection has already gone (the toolkit has ended), which took it along;
+  // the client-side objects are left to the process's end.
+  void abandon();
 
  private:
   struct State;
