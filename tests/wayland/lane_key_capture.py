@@ -3,7 +3,8 @@ dialog is opened from a button's menu as a user does it, and keys typed
 through the compositor's virtual keyboard (wtype) while the dialog has the
 focus are recorded, sway's own bindings for them included, without sway
 acting on them. Once the dialog is closed the same keys run sway's binding
-again, so the dialog was what held them.
+again, so the dialog was what held them. Monitor names the inhibitor as what
+serves key capture here.
 
 Runs in the sway lane (run_lane.py, test_sway_lane.py's main) with a sway
 session of its own, whose configuration binds Super+K and Alt+Tab to
@@ -11,6 +12,7 @@ commands that leave a marker file."""
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import unittest
@@ -52,8 +54,8 @@ def centre(rect):
 class KeyCaptureLaneTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if not DIST or not os.path.isfile(os.path.join(DIST, "Option")):
-            raise unittest.SkipTest("MT_DIST does not name a program folder with Option")
+        if not DIST or not all(os.path.isfile(os.path.join(DIST, p)) for p in ("Option", "Monitor")):
+            raise unittest.SkipTest("MT_DIST does not name a program folder with Option and Monitor")
         if shutil.which("wtype") is None:
             raise unittest.SkipTest("no wtype (scripts/install-deps.sh installs it)")
         if not os.access(POINTER, os.X_OK):
@@ -61,7 +63,7 @@ class KeyCaptureLaneTest(unittest.TestCase):
         if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             raise unittest.SkipTest("no session bus (run through run_lane.py)")
         s = cls.s = h.Sandbox()
-        s.open_sandbox(DIST, with_monitor=False)
+        s.open_sandbox(DIST)
         s.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
         s.install_option()
         cls.markers = {"super+k": os.path.join(s.root, "sway-ran-super-k"),
@@ -193,3 +195,15 @@ class KeyCaptureLaneTest(unittest.TestCase):
         # The compositor's shortcuts are its own again.
         self.type_keys("-M", "logo", "-k", "k", "-m", "logo")
         h.wait_until(lambda: os.path.exists(self.markers["super+k"]), 10, "sway's binding for Super+K")
+
+    def test_monitor_names_the_inhibitor_as_what_serves_key_capture(self):
+        monitor = self.s.start_monitor()
+        # Killed as the lane's other Monitor is: its end would also close Option.
+        self.addCleanup(lambda: monitor.poll() is None and (monitor.kill(), monitor.wait(timeout=10)))
+        self.s.wait_log(monitor, "monitor: on the session bus")
+        out = subprocess.run(["gdbus", "call", "--session", "--dest", "com.draveo.MorvathT60R", "--object-path",
+                              "/com/draveo/MorvathT60R", "--method", "org.freedesktop.DBus.Properties.Get",
+                              "com.draveo.MorvathT60R.Device", "DesktopSupport"],
+                             env=self.s.env, capture_output=True, text=True, timeout=10)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.assertEqual(re.findall(r"'keys': '([^']*)'", out.stdout), ["shortcuts-inhibit"], out.stdout)
