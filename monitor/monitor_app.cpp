@@ -115,7 +115,8 @@ struct CMonitorApp::Desktop {
 #if defined(MT_HAVE_PLATFORM_WAYLAND)
     // Asked once: a compositor's globals do not come and go with its settings.
     if (!platform::trim(session.wayland_display, " \t\r\n").empty())
-      shortcuts_inhibit = platform::compositor_offers(session.wayland_display.c_str(), platform::kShortcutsInhibitGlobal);
+      shortcuts_inhibit =
+          platform::compositor_offers(session.wayland_display.c_str(), platform::kShortcutsInhibitGlobal);
 #endif
     update_support();
   }

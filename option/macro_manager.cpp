@@ -355,8 +355,8 @@ void CMacroManager::paint_surface(QPainter& p) {
   paint_box_text(p, layout::kMacroBlockUsage, block_usage_text(), arial(layout::kMacroBlockUsagePx),
                  block_overflows() ? QColor(look::kAccentHover) : grey, Qt::AlignRight, TextDown::centred, true);
   if (capture_note_shown())
-    paint_box_text(p, layout::kMacroNote, text(capture_note_text(capture_note())), arial(layout::kMacroNotePx), QColor(look::kAccentHover),
-                   Qt::AlignLeft, TextDown::centred, true);
+    paint_box_text(p, layout::kMacroNote, text(capture_note_text(capture_note())), arial(layout::kMacroNotePx),
+                   QColor(look::kAccentHover), Qt::AlignLeft, TextDown::centred, true);
 }
 
 }  // namespace mt

@@ -64,7 +64,9 @@ uint32_t next_handle() {
 // rest answer every grab request with "no".
 bool platform_can_grab() { return QGuiApplication::platformName() == u"xcb"; }
 
-bool on_wayland() { return capture_platform_of(QGuiApplication::platformName().toStdU16String()) == CapturePlatform::wayland; }
+bool on_wayland() {
+  return capture_platform_of(QGuiApplication::platformName().toStdU16String()) == CapturePlatform::wayland;
+}
 
 #ifdef MT_HOOK_XCB
 // The toolkit's own X connection: the grab, the ungrab and the client flags
@@ -306,9 +308,9 @@ bool KeyRecordingHook::eventFilter(QObject* watched, QEvent* event) {
         if (top_->windowHandle()->isExposed()) {
           request_shortcuts();
           regrab();
-        }
-        else if (grab_ == Grab::taken)
+        } else if (grab_ == Grab::taken) {
           set_grab(Grab::pending);  // unmapped: the server has dropped the grab
+        }
       }
       return false;
     case QEvent::Hide:

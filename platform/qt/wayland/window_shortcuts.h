@@ -4,7 +4,8 @@
 // Its answers come as the toolkit dispatches its connection, on the UI
 // thread.
 //
-//   platform::ShortcutsInhibitor keys = platform::inhibit_window_shortcuts(window, [](platform::ShortcutsInhibit s) {...});
+//   platform::ShortcutsInhibitor keys =
+//       platform::inhibit_window_shortcuts(window, [](platform::ShortcutsInhibit s) { ... });
 #pragma once
 
 #include "platform/wayland/shortcuts_inhibitor.h"
