@@ -133,12 +133,15 @@ class KeyCaptureLaneTest(unittest.TestCase):
             stack.extend(n.get("nodes", []) + n.get("floating_nodes", []))
         return None
 
-    def wait_window(self, title):
-        """The window once it is there and has the focus."""
+    def wait_window(self, title, timeout=15, fail=True):
+        """The window once it is there and has the focus (None when it does
+        not come and `fail` is off)."""
         try:
-            h.wait_until(lambda: (self.window(title) or (0, 0, False))[2], 15, "the window %r in front" % title,
-                         interval=0.05)
+            h.wait_until(lambda: (self.window(title) or (0, 0, False))[2], timeout,
+                         "the window %r in front" % title, interval=0.05)
         except AssertionError as e:
+            if not fail:
+                return None
             self.fail("%s\nsway's windows: %s\nOption's log:\n%s" %
                       (e, self.swaymsg("-t", "get_tree"), "\n".join(self.s.log_lines(self.option)[-30:])))
         return self.window(title)
@@ -160,9 +163,18 @@ class KeyCaptureLaneTest(unittest.TestCase):
     def open_key_dialog(self):
         main = self.wait_window(h.OPTION_TITLE)
         x, y = centre(self.slots[4])  # slot 3's menu
-        self.click(main, (PAGE_AT[0] + x, PAGE_AT[1] + y))
-        self.type_keys(*(["-k", "Down"] * KEY_COMBINATION_ENTRY + ["-k", "Return"]))
-        return self.wait_window(SHORTCUT_TITLE)
+        # Nothing tells when the menu has the keyboard: keys typed before it
+        # is mapped go to the main window. Then the dialog does not come, and
+        # the menu (if it came late) is closed and opened again.
+        for attempt in range(3):
+            self.click(main, (PAGE_AT[0] + x, PAGE_AT[1] + y))
+            self.type_keys(*(["-k", "Down"] * KEY_COMBINATION_ENTRY + ["-k", "Return"]))
+            dialog = self.wait_window(SHORTCUT_TITLE, timeout=5, fail=attempt == 2)
+            if dialog:
+                return dialog
+            self.type_keys("-k", "Escape")
+            main = self.wait_window(h.OPTION_TITLE)
+        return None
 
     # --- the test -----------------------------------------------------------------
 
