@@ -22,13 +22,20 @@ DesktopSupport desktop_support(const DesktopFacts& f) {
     foreground = f.foreground_serving;
 
   const std::string windows = f.x11_windows ? x_only : "none";
+  // Option runs as an X11 program when the session asks Qt for xcb first.
+  const bool option_on_x11 = platform::trim(f.qt_platform, " \t\r\n").substr(0, 3) == "xcb";
+  std::string keys = windows;
+  if (wayland && option_on_x11)
+    keys = f.x11_windows ? "xwayland (X11 programs only)" : "none";
+  else if (wayland)
+    keys = f.shortcuts_inhibit ? "shortcuts-inhibit" : "own window only";
   std::string tray = "none";
   if (f.tray) tray = wayland ? "statusnotifier" : "x11";
   return {{"foreground", foreground},
           {"pointer", platform::pointer_backend_name(f.pointer)},
           {"scroll", windows},
           {"tray", tray},
-          {"keys", windows}};
+          {"keys", keys}};
 }
 
 }  // namespace mt

@@ -25,14 +25,21 @@ struct DesktopFacts {
   platform::PointerBackend pointer = platform::PointerBackend::none;
   bool x11_windows = false;  // an X server's windows are reached (scroll, key grab)
   bool tray = false;         // a tray host (StatusNotifierWatcher or X11 tray) is there
+  bool shortcuts_inhibit = false;  // the Wayland compositor offers the keyboard-shortcuts inhibitor
+  std::string qt_platform;         // QT_QPA_PLATFORM, which Option inherits ("xcb": Option on XWayland)
 };
 
 // Backends by name:
 //   foreground: "kwin-script", "gnome-extension", "wlroots", "x11", "xwayland"
 //               (a Wayland session where only X11 windows are seen), "none";
 //   pointer:    platform::pointer_backend_name();
-//   scroll, keys: "x11", "xwayland" (X11 windows only), "none";
-//   tray:       "statusnotifier" on Wayland or "x11", "none".
+//   scroll:     "x11", "xwayland" (X11 windows only), "none";
+//   tray:       "statusnotifier" on Wayland or "x11", "none";
+//   keys:       how Option takes keys while it records: "x11" (the keyboard grab),
+//               "shortcuts-inhibit" (Wayland: the compositor passes its shortcuts
+//               to Option's window), "own window only" (a compositor without it),
+//               "xwayland (X11 programs only)" (Option on X11 in a Wayland
+//               session: its grab holds the X11 programs only), "none".
 DesktopSupport desktop_support(const DesktopFacts& facts);
 
 }  // namespace mt

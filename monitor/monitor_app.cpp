@@ -24,6 +24,7 @@
 #include "platform/window_messages.h"
 
 #if defined(MT_HAVE_PLATFORM_WAYLAND)
+#include "platform/wayland/wayland_globals.h"
 #include "platform/wayland/wlr_foreground.h"
 #endif
 #if defined(MT_HAVE_PLATFORM_KDE)
@@ -99,6 +100,7 @@ struct CMonitorApp::Desktop {
 #if defined(MT_HAVE_PLATFORM_GNOME)
   platform::GnomeExtensionState gnome_extension = platform::GnomeExtensionState::no_shell;
 #endif
+  bool shortcuts_inhibit = false;  // the compositor lets Option's window have its shortcuts
 
   Desktop() {
     media = std::make_unique<CMediaActions>(players, player_windows, launcher, wait_ms);
@@ -110,6 +112,12 @@ struct CMonitorApp::Desktop {
 #endif
     open_pointer_system(platform::choose_pointer_backend(session));
     open_foreground_source(session);
+#if defined(MT_HAVE_PLATFORM_WAYLAND)
+    // Asked once: a compositor's globals do not come and go with its settings.
+    if (!platform::trim(session.wayland_display, " \t\r\n").empty())
+      shortcuts_inhibit =
+          platform::compositor_offers(session.wayland_display.c_str(), platform::kShortcutsInhibitGlobal);
+#endif
     update_support();
   }
 
@@ -236,6 +244,8 @@ struct CMonitorApp::Desktop {
     f.x11_windows = window_tree != nullptr;
 #endif
     f.tray = TrayIcon::available();
+    f.shortcuts_inhibit = shortcuts_inhibit;
+    if (const char* qpa = std::getenv("QT_QPA_PLATFORM")) f.qt_platform = qpa;
     support = desktop_support(f);
   }
 

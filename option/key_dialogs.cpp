@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kTextConfirm = 803;
 constexpr int kTextCancel = 804;
-constexpr int kTextNoGrab = 285;  // other windows still receive keys
 constexpr int kFieldPx = 18;
 
 // Where the controls go when the skin places none of them, so the dialog can
@@ -67,8 +66,7 @@ CKeyCaptureDlg::CKeyCaptureDlg(QWidget* parent, SkinFolder& skin, const Language
       capture_(std::move(capture)),
       language_(language),
       description_(skin.description(layout.description, SkinDescription::kButtonPos)),
-      title_(text_of(language, title_id)),
-      note_text_(text_of(language, kTextNoGrab)) {
+      title_(text_of(language, title_id)) {
   set_skin(skin.window_pictures(layout.pictures));
   setWindowTitle(title_);
 
@@ -92,9 +90,8 @@ CKeyCaptureDlg::CKeyCaptureDlg(QWidget* parent, SkinFolder& skin, const Language
   connect(cancel, &CBitmapBtn::command, this, [this] { done(kResultCancel); });
   connect(close, &CBitmapBtn::command, this, [this] { done(kResultCancel); });
 
-  connect(&key_recording_hook(), &KeyRecordingHook::grab_changed, this, [this](KeyRecordingHook::Grab g) {
-    if (key_recording_hook().target() == this) set_note(g == KeyRecordingHook::Grab::refused);
-  });
+  // Also when the capture has ended or moved on: the note goes with it.
+  connect(&key_recording_hook(), &KeyRecordingHook::capture_changed, this, [this] { refresh_note(); });
   field_->setText(QString::fromStdU16String(capture_.key_text()));
 }
 
@@ -131,9 +128,8 @@ void CKeyCaptureDlg::showEvent(QShowEvent* event) {
   // The hook goes by itself when the dialog is hidden or destroyed.
   KeyRecordingHook& hook = key_recording_hook();
   if (hook.installed() && hook.target() == this) return;
-  const KeyRecordingHook::Grab grab =
-      hook.install(this, [this](uint32_t vk, uint32_t flags) { on_key(vk, flags); });
-  set_note(grab == KeyRecordingHook::Grab::refused);
+  hook.install(this, [this](uint32_t vk, uint32_t flags) { on_key(vk, flags); });
+  refresh_note();
 }
 
 void CKeyCaptureDlg::on_key(uint32_t vk, uint32_t flags) {
@@ -141,9 +137,12 @@ void CKeyCaptureDlg::on_key(uint32_t vk, uint32_t flags) {
   show_capture();
 }
 
-void CKeyCaptureDlg::set_note(bool shown) {
-  if (note_ == shown) return;
-  note_ = shown;
+void CKeyCaptureDlg::refresh_note() {
+  KeyRecordingHook& hook = key_recording_hook();
+  const CaptureNote note = hook.target() == this ? mt::capture_note(hook.capture_facts()) : CaptureNote::none;
+  if (note == note_) return;
+  note_ = note;
+  note_text_ = note == CaptureNote::none ? QString() : text_of(language_, mt::capture_note_text(note));
   update();
 }
 
@@ -153,7 +152,7 @@ void CKeyCaptureDlg::paint_title(QPainter& p) {
 }
 
 void CKeyCaptureDlg::paint_note(QPainter& p, const QRect& box, int flags) {
-  if (!note_) return;
+  if (note_ == CaptureNote::none) return;
   paint_box_text(p, box, note_text_, look::design_font(QStringLiteral("Arial"), layout::kKeyNotePx),
                  QColor(look::kAccentHover), Qt::Alignment(flags), TextDown::anchored, true);
 }

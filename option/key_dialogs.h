@@ -4,8 +4,9 @@
 // the last one wins: its name is shown in the key-name field, press or
 // release alike, modifier keys included. Modifiers are chosen with the
 // toggles only. When the keyboard cannot be taken from the other windows
-// (Wayland, another program holding a grab) keys typed into the dialog still
-// count, and a note under the field says that other windows still get keys.
+// (another program holding a grab, XWayland, a Wayland compositor that keeps
+// its shortcuts) keys typed into the dialog still count, and a note under the
+// field says that other windows still get keys (option/logic/capture_note.h).
 //
 //   CShortCutDlg  skin_shortcut.ini [BUTTONPOS], restore_mask.bmp,
 //                 keyboard_command_normal/over/down.jpg
@@ -32,6 +33,7 @@
 #include <cstdint>
 
 #include "option/logic/button_rules.h"
+#include "option/logic/capture_note.h"
 #include "option/logic/key_capture.h"
 #include "option/skin/skinned_window.h"
 
@@ -56,8 +58,10 @@ class CKeyCaptureDlg : public CSkinDialog {
   CBmpEdit* key_field() const { return field_; }
   // The button at a skin key; null for a key the dialog does not have.
   CBitmapBtn* button(int key) const;
-  // The note that other windows still receive keys is shown.
-  bool capture_note_shown() const { return note_; }
+  // The note that other windows still receive keys is shown, and which one.
+  bool capture_note_shown() const { return note_ != CaptureNote::none; }
+  CaptureNote capture_note() const { return note_; }
+  const QString& capture_note_text() const { return note_text_; }
   const QString& title_text() const { return title_; }
 
   ~CKeyCaptureDlg() override;
@@ -91,7 +95,7 @@ class CKeyCaptureDlg : public CSkinDialog {
 
  private:
   void on_key(uint32_t vk, uint32_t flags);
-  void set_note(bool shown);
+  void refresh_note();
 
   const LanguageModule& language_;
   SkinDescription description_;
@@ -99,7 +103,7 @@ class CKeyCaptureDlg : public CSkinDialog {
   QString note_text_;
   CBmpEdit* field_ = nullptr;
   std::array<CBitmapBtn*, 10> buttons_{};
-  bool note_ = false;
+  CaptureNote note_ = CaptureNote::none;
 };
 
 class CShortCutDlg : public CKeyCaptureDlg {

@@ -29,7 +29,6 @@ constexpr int kTextTitle = 271;
 constexpr int kTextMacroList = 272;
 constexpr int kTextEvents = 279;
 constexpr int kTextTimes = 284;
-constexpr int kTextNoGrab = 285;
 constexpr int kTextBlockTitle = 286;
 constexpr int kTextBlockBytes = 287;   // "%1 of %2 bytes"
 constexpr int kTextBlockLeftOut = 288; // "%1 events not sent"
@@ -139,9 +138,9 @@ CMacroManager::CMacroManager(QWidget* parent, OptionHost& host, const ButtonReco
   connect(events_, &CListBoxEx::edit_cancelled, this, [this] { show_event_list(); });
   connect(events_, &CListBoxEx::right_button, this, [this] { on_event_menu(); });
 
-  connect(&key_recording_hook(), &KeyRecordingHook::grab_changed, this, [this](KeyRecordingHook::Grab g) {
+  connect(&key_recording_hook(), &KeyRecordingHook::capture_changed, this, [this] {
     if (key_recording_hook().target() != this) return;
-    grab_refused_ = g == KeyRecordingHook::Grab::refused;
+    note_ = mt::capture_note(key_recording_hook().capture_facts());
     update(box_rect(layout::kMacroNote));
   });
 
@@ -196,13 +195,14 @@ bool CMacroManager::start_key_capture() {
   KeyRecordingHook& hook = key_recording_hook();
   const KeyRecordingHook::Grab grab =
       hook.install(this, [this](uint32_t vk, uint32_t flags) { editor_.key_message(vk, flags); });
-  grab_refused_ = grab == KeyRecordingHook::Grab::refused;
+  note_ = mt::capture_note(hook.capture_facts());
+  update(box_rect(layout::kMacroNote));
   return grab == KeyRecordingHook::Grab::taken || grab == KeyRecordingHook::Grab::pending;
 }
 
 void CMacroManager::stop_key_capture() {
   if (key_recording_hook().target() == this) key_recording_hook().uninstall();
-  grab_refused_ = false;
+  note_ = CaptureNote::none;
 }
 
 void CMacroManager::edit_macro_name(int row) {
@@ -324,7 +324,9 @@ bool CMacroManager::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Painting ------------------------------------------------------------------
 
-bool CMacroManager::capture_note_shown() const { return editor_.recording() && grab_refused_; }
+bool CMacroManager::capture_note_shown() const { return capture_note() != CaptureNote::none; }
+
+CaptureNote CMacroManager::capture_note() const { return editor_.recording() ? note_ : CaptureNote::none; }
 
 bool CMacroManager::block_overflows() const {
   return editor_.current_macro() >= 0 && editor_.block_fit().events_sent < editor_.event_count();
@@ -353,8 +355,8 @@ void CMacroManager::paint_surface(QPainter& p) {
   paint_box_text(p, layout::kMacroBlockUsage, block_usage_text(), arial(layout::kMacroBlockUsagePx),
                  block_overflows() ? QColor(look::kAccentHover) : grey, Qt::AlignRight, TextDown::centred, true);
   if (capture_note_shown())
-    paint_box_text(p, layout::kMacroNote, text(kTextNoGrab), arial(layout::kMacroNotePx), QColor(look::kAccentHover),
-                   Qt::AlignLeft, TextDown::centred, true);
+    paint_box_text(p, layout::kMacroNote, text(capture_note_text(capture_note())), arial(layout::kMacroNotePx),
+                   QColor(look::kAccentHover), Qt::AlignLeft, TextDown::centred, true);
 }
 
 }  // namespace mt

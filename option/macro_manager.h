@@ -14,8 +14,8 @@
 // boxes; beside the repeat count the window shows how much of the mouse's
 // 128-byte macro block the macro takes (texts 286-288), and the event rows
 // that will not reach the mouse are muted. While a recording cannot take the
-// keyboard from other windows, the note (285) says that they still receive
-// keys.
+// keyboard from other windows, the note (285, or 294 on GNOME) says that they
+// still receive keys (option/logic/capture_note.h).
 //
 // Keys: Enter, Escape and Space never press a button or close the dialog; the
 // in-place editors of the lists still take them.
@@ -32,6 +32,7 @@
 #include <functional>
 
 #include "common/settings_record.h"
+#include "option/logic/capture_note.h"
 #include "option/logic/macro_editor.h"
 #include "option/skin/skinned_window.h"
 
@@ -77,6 +78,7 @@ class CMacroManager : public CSkinDialog, private MacroEditorView {
   QString block_usage_text() const;
   bool block_overflows() const;
   bool capture_note_shown() const;
+  CaptureNote capture_note() const;  // while recording (option/logic/capture_note.h)
 
   void done(int result) override;
 
@@ -113,7 +115,7 @@ class CMacroManager : public CSkinDialog, private MacroEditorView {
   CListBoxEx* macros_ = nullptr;
   CListBoxEx* events_ = nullptr;
   CBmpEdit* repeat_ = nullptr;
-  bool grab_refused_ = false;
+  CaptureNote note_ = CaptureNote::none;
   bool closing_ = false;
 };
 

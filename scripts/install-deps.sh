@@ -7,6 +7,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+  qt6-base-private-dev wayland-protocols wtype
   libudev-dev
   libx11-dev libxtst-dev libxi-dev libxcb-xkb-dev x11-xserver-utils
   xvfb xauth fonts-liberation2 fonts-wqy-microhei xdotool x11-utils openbox

@@ -14,6 +14,10 @@
 #include "common/desktop_keys.h"
 #include "option/hook/key_event_message.h"
 
+#ifdef MT_HAVE_PLATFORM_QT_WAYLAND
+#include "platform/qt/wayland/window_shortcuts.h"
+#endif
+
 #ifdef MT_HOOK_XCB
 #include <xcb/xcb.h>
 #endif
@@ -25,6 +29,15 @@
 #endif
 
 namespace mt {
+
+#ifdef MT_HAVE_PLATFORM_QT_WAYLAND
+struct KeyRecordingHook::Inhibitor {
+  platform::ShortcutsInhibitor inhibitor;
+  wl_surface* surface = nullptr;
+};
+#else
+struct KeyRecordingHook::Inhibitor {};
+#endif
 
 namespace {
 
@@ -50,6 +63,10 @@ uint32_t next_handle() {
 // Only X11 lets a client take the whole keyboard; Wayland, offscreen and the
 // rest answer every grab request with "no".
 bool platform_can_grab() { return QGuiApplication::platformName() == u"xcb"; }
+
+bool on_wayland() {
+  return capture_platform_of(QGuiApplication::platformName().toStdU16String()) == CapturePlatform::wayland;
+}
 
 #ifdef MT_HOOK_XCB
 // The toolkit's own X connection: the grab, the ungrab and the client flags
@@ -104,7 +121,7 @@ int set_detectable_auto_repeat(bool on) {
 
 }  // namespace
 
-KeyRecordingHook::KeyRecordingHook(QObject* parent) : QObject(parent) {
+KeyRecordingHook::KeyRecordingHook(QObject* parent) : QObject(parent), inhibitor_(std::make_unique<Inhibitor>()) {
   if (QCoreApplication* app = QCoreApplication::instance())
     connect(app, &QCoreApplication::aboutToQuit, this, [this] {
       if (installed()) uninstall();
@@ -153,12 +170,54 @@ bool KeyRecordingHook::uninstall() {
   drop();
   debug_output("UnHhook: Success \r\n");
   emit grab_changed(Grab::none);
+  emit capture_changed();
   return true;
 }
 
 QWidget* KeyRecordingHook::target() const { return target_.data(); }
 
+CaptureFacts KeyRecordingHook::capture_facts() const {
+  CaptureFacts f = capture_facts_of_session(QGuiApplication::platformName().toStdU16String());
+  f.grab_refused = grab_ == Grab::refused;
+  f.shortcuts = shortcuts_status_;
+  return f;
+}
+
+void KeyRecordingHook::set_shortcuts(platform::ShortcutsInhibit status) {
+  if (status == shortcuts_status_) return;
+  shortcuts_status_ = status;
+  debug_output("shortcuts inhibitor: %s\n", platform::shortcuts_inhibit_name(status));
+  emit shortcuts_changed(status);
+  emit capture_changed();
+}
+
+// Wayland: the compositor is asked once per surface of the target's window,
+// as soon as it has one; until then the request counts as made.
+void KeyRecordingHook::request_shortcuts() {
+  if (!on_wayland()) return;
+#ifdef MT_HAVE_PLATFORM_QT_WAYLAND
+  QWindow* window = top_ ? top_->windowHandle() : nullptr;
+  wl_surface* surface = platform::wayland_surface_of(window);
+  if (surface != nullptr && surface == inhibitor_->surface) return;
+  // One inhibitor per surface and seat: the old one goes first.
+  inhibitor_->inhibitor.reset();
+  inhibitor_->surface = surface;
+  if (surface == nullptr) {
+    set_shortcuts(platform::ShortcutsInhibit::requested);
+    return;
+  }
+  inhibitor_->inhibitor = platform::inhibit_window_shortcuts(window, [this](platform::ShortcutsInhibit status) {
+    // The compositor's answer comes as the toolkit reads its connection.
+    set_shortcuts(status);
+  });
+  set_shortcuts(inhibitor_->inhibitor.status());
+#else
+  set_shortcuts(platform::ShortcutsInhibit::missing);
+#endif
+}
+
 KeyRecordingHook::Grab KeyRecordingHook::try_grab() {
+  request_shortcuts();
   if (!platform_can_grab()) return Grab::refused;
   QWindow* window = top_ ? top_->windowHandle() : nullptr;
   // A grab needs a window the server shows (X: "viewable").
@@ -172,6 +231,7 @@ void KeyRecordingHook::set_grab(Grab grab) {
   if (grab == grab_) return;
   grab_ = grab;
   emit grab_changed(grab);
+  emit capture_changed();
 }
 
 void KeyRecordingHook::regrab() {
@@ -192,6 +252,16 @@ void KeyRecordingHook::release_grab() {
 
 void KeyRecordingHook::drop() {
   release_grab();
+#ifdef MT_HAVE_PLATFORM_QT_WAYLAND
+  // The compositor's shortcuts are its own again. Once the application is
+  // being destroyed the toolkit's connection is gone, and the inhibitor with it.
+  if (QCoreApplication::instance() == nullptr || QCoreApplication::closingDown())
+    inhibitor_->inhibitor.abandon();
+  else
+    inhibitor_->inhibitor.reset();
+  inhibitor_->surface = nullptr;
+#endif
+  shortcuts_status_ = platform::ShortcutsInhibit::not_wayland;
   if (auto_repeat_before_ == 0) set_detectable_auto_repeat(false);
   auto_repeat_before_ = -1;
   if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
@@ -235,10 +305,12 @@ bool KeyRecordingHook::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::Expose:
       if (top_ && watched == top_->windowHandle()) {
-        if (top_->windowHandle()->isExposed())
+        if (top_->windowHandle()->isExposed()) {
+          request_shortcuts();
           regrab();
-        else if (grab_ == Grab::taken)
+        } else if (grab_ == Grab::taken) {
           set_grab(Grab::pending);  // unmapped: the server has dropped the grab
+        }
       }
       return false;
     case QEvent::Hide:

@@ -18,6 +18,13 @@
 // recorded, other windows receive theirs. install() says which case it is,
 // so the dialog can tell the user.
 //
+// On Wayland no program takes the whole keyboard, but the compositor can be
+// asked to pass its own shortcuts (Super, Alt+Tab, its key bindings) to the
+// target's window while it has the focus: the hook asks for a
+// keyboard-shortcuts inhibitor once the window is on the screen and lets it
+// go with the grab. shortcuts() says how far the compositor went;
+// capture_facts() feeds the rule of the note (option/logic/capture_note.h).
+//
 //   // CMacroManager : MacroEditorView
 //   bool start_key_capture() override {
 //     auto grab = key_recording_hook().install(this, [this](uint32_t vk, uint32_t flags) {
@@ -29,13 +36,14 @@
 //
 //   // CShortCutDlg / CSingleKeyDlg, while opening (the window need not be shown yet):
 //   KeyRecordingHook& hook = key_recording_hook();
-//   connect(&hook, &KeyRecordingHook::grab_changed, this, [this](KeyRecordingHook::Grab g) {
-//     show_capture_note(g == KeyRecordingHook::Grab::refused);  // "other windows still receive keys"
+//   connect(&hook, &KeyRecordingHook::capture_changed, this, [this] {
+//     show_note(capture_note(key_recording_hook().capture_facts()));  // "other windows still receive keys"
 //   });
-//   show_capture_note(hook.install(this, [this](uint32_t vk, uint32_t flags) {
+//   hook.install(this, [this](uint32_t vk, uint32_t flags) {
 //     capture_.key_message(vk, flags);
 //     field_->setText(QString::fromStdU16String(capture_.key_text()));
-//   }) == KeyRecordingHook::Grab::refused);
+//   });
+//   show_note(capture_note(hook.capture_facts()));
 //   // closing needs nothing: the hook goes when the dialog is hidden or destroyed.
 //
 // The hook also goes, releasing the grab, on uninstall(), when the target is
@@ -60,6 +68,10 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+#include "option/logic/capture_note.h"
+#include "platform/shortcuts_inhibit.h"
 
 class QWidget;
 class QWindow;
@@ -102,12 +114,22 @@ class KeyRecordingHook final : public QObject {
   QWidget* target() const;
   // Non-zero while installed, new for every install (the "hook handle").
   uint32_t handle() const { return handle_; }
+  // On Wayland, while installed: the compositor's answer to the
+  // shortcuts inhibitor (requested until the window is on the screen and the
+  // compositor has answered). not_wayland elsewhere and when not installed.
+  platform::ShortcutsInhibit shortcuts() const { return shortcuts_status_; }
+  // The session, the grab and the inhibitor, for the note's rule.
+  CaptureFacts capture_facts() const;
 
  signals:
   // grab() changed after install() returned: a pending grab was taken or
   // refused, a lost grab was taken again or could not be, or the hook went
   // (none).
   void grab_changed(mt::KeyRecordingHook::Grab grab);
+  // The compositor answered the shortcuts inhibitor, or took it back.
+  void shortcuts_changed(platform::ShortcutsInhibit status);
+  // Either of the two above: what the note depends on changed.
+  void capture_changed();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -119,6 +141,8 @@ class KeyRecordingHook final : public QObject {
   void release_grab();
   void drop();
   void deliver(uint32_t vk, uint32_t flags);
+  void request_shortcuts();
+  void set_shortcuts(platform::ShortcutsInhibit status);
 
   QPointer<QWidget> target_;
   QPointer<QWidget> top_;          // the target's top-level widget
@@ -129,6 +153,9 @@ class KeyRecordingHook final : public QObject {
   Grab grab_ = Grab::none;
   bool regrab_queued_ = false;
   int auto_repeat_before_ = -1;  // the connection's detectable auto-repeat before install, -1 unknown
+  platform::ShortcutsInhibit shortcuts_status_ = platform::ShortcutsInhibit::not_wayland;
+  struct Inhibitor;  // the compositor's inhibitor and the surface it was asked for (Wayland builds)
+  std::unique_ptr<Inhibitor> inhibitor_;
 };
 
 // The process's hook, made on first use and owned by the application object

@@ -34,27 +34,50 @@ TEST(DesktopSupportTest, PerDesktop) {
     f.tray = tray;
     return f;
   };
+  // The compositor's keyboard-shortcuts inhibitor, and the toolkit Option is asked to use.
+  auto keys = [](mt::DesktopFacts f, bool inhibit, const char* qt_platform) {
+    f.shortcuts_inhibit = inhibit;
+    f.qt_platform = qt_platform;
+    return f;
+  };
   const Case cases[] = {
       {"X11", facts({"", ":0", "XFCE"}, ForegroundBackend::x11, "x11", false, false, PointerBackend::x11, true, true),
        "foreground=x11 pointer=x11 scroll=x11 tray=x11 keys=x11 "},
+      {"X11, Qt asked for xcb", keys(facts({"", ":0", "XFCE"}, ForegroundBackend::x11, "x11", false, false,
+                                           PointerBackend::x11, true, true), false, "xcb"),
+       "foreground=x11 pointer=x11 scroll=x11 tray=x11 keys=x11 "},
       {"KDE, script running",
-       facts({"wayland-0", ":0", "KDE"}, ForegroundBackend::kwin, "x11", true, false, PointerBackend::kwin, true, true),
-       "foreground=kwin-script pointer=kwin scroll=xwayland tray=statusnotifier keys=xwayland "},
+       keys(facts({"wayland-0", ":0", "KDE"}, ForegroundBackend::kwin, "x11", true, false, PointerBackend::kwin, true,
+                  true), true, ""),
+       "foreground=kwin-script pointer=kwin scroll=xwayland tray=statusnotifier keys=shortcuts-inhibit "},
       {"KDE, script refused",
-       facts({"wayland-0", ":0", "KDE"}, ForegroundBackend::kwin, "x11", false, false, PointerBackend::kwin, true, true),
-       "foreground=xwayland pointer=kwin scroll=xwayland tray=statusnotifier keys=xwayland "},
+       keys(facts({"wayland-0", ":0", "KDE"}, ForegroundBackend::kwin, "x11", false, false, PointerBackend::kwin, true,
+                  true), true, "wayland"),
+       "foreground=xwayland pointer=kwin scroll=xwayland tray=statusnotifier keys=shortcuts-inhibit "},
       {"GNOME, extension off, no XWayland",
-       facts({"wayland-0", "", "GNOME"}, ForegroundBackend::gnome, "none", false, false, PointerBackend::gnome, false,
-             false),
-       "foreground=none pointer=gnome scroll=none tray=none keys=none "},
+       keys(facts({"wayland-0", "", "GNOME"}, ForegroundBackend::gnome, "none", false, false, PointerBackend::gnome,
+                  false, false), true, ""),
+       "foreground=none pointer=gnome scroll=none tray=none keys=shortcuts-inhibit "},
       {"GNOME, extension on",
-       facts({"wayland-0", ":0", "GNOME"}, ForegroundBackend::gnome, "x11", false, true, PointerBackend::gnome, true,
-             true),
-       "foreground=gnome-extension pointer=gnome scroll=xwayland tray=statusnotifier keys=xwayland "},
+       keys(facts({"wayland-0", ":0", "GNOME"}, ForegroundBackend::gnome, "x11", false, true, PointerBackend::gnome,
+                  true, true), true, ""),
+       "foreground=gnome-extension pointer=gnome scroll=xwayland tray=statusnotifier keys=shortcuts-inhibit "},
       {"sway",
-       facts({"wayland-1", ":0", "sway"}, ForegroundBackend::wlroots, "wlroots", false, false, PointerBackend::sway,
-             true, true),
-       "foreground=wlroots pointer=sway scroll=xwayland tray=statusnotifier keys=xwayland "},
+       keys(facts({"wayland-1", ":0", "sway"}, ForegroundBackend::wlroots, "wlroots", false, false,
+                  PointerBackend::sway, true, true), true, ""),
+       "foreground=wlroots pointer=sway scroll=xwayland tray=statusnotifier keys=shortcuts-inhibit "},
+      {"sway, Option asked to run on XWayland",
+       keys(facts({"wayland-1", ":0", "sway"}, ForegroundBackend::wlroots, "wlroots", false, false,
+                  PointerBackend::sway, true, true), true, " xcb;wayland"),
+       "foreground=wlroots pointer=sway scroll=xwayland tray=statusnotifier keys=xwayland (X11 programs only) "},
+      {"xcb asked for, no XWayland",
+       keys(facts({"wayland-1", "", "sway"}, ForegroundBackend::wlroots, "wlroots", false, false,
+                  PointerBackend::sway, false, true), true, "xcb"),
+       "foreground=wlroots pointer=sway scroll=none tray=statusnotifier keys=none "},
+      {"a compositor without the inhibitor",
+       keys(facts({"wayland-1", ":0", "Weston"}, ForegroundBackend::none, "x11", false, false, PointerBackend::none,
+                  true, true), false, "wayland;xcb"),
+       "foreground=xwayland pointer=none scroll=xwayland tray=statusnotifier keys=own window only "},
       {"no desktop", facts({"", "", ""}, ForegroundBackend::none, "none", false, false, PointerBackend::none, false, false),
        "foreground=none pointer=none scroll=none tray=none keys=none "},
   };

@@ -16,6 +16,9 @@
 
 #include "foreign-toplevel-v1-server.h"
 #include "layer-shell-v1-server.h"
+#ifdef MT_HAVE_SHORTCUTS_INHIBIT
+#include "keyboard-shortcuts-inhibit-v1-server.h"
+#endif
 
 struct FakeCompositor::Impl {
   std::string runtime_dir;
@@ -53,6 +56,10 @@ struct FakeCompositor::Impl {
     int rectangles = 0;
   };
   uint32_t next_serial = 100;
+
+  // The shortcuts inhibitors: (inhibitor, surface) pairs alive.
+  std::vector<std::string> inhibit_log;
+  std::vector<std::pair<wl_resource*, wl_resource*>> inhibitors;
 
   void note(const std::string& line) { log.push_back(line); }
   static Impl* self_of(wl_resource* r) { return static_cast<Impl*>(wl_resource_get_user_data(r)); }
@@ -295,6 +302,51 @@ void bind_shell(wl_client* client, void* data, uint32_t, uint32_t id) {
   wl_resource_set_implementation(r, &kShellRequests, data, nullptr);
 }
 
+// The seat: only there to be named in requests.
+void seat_pointer(wl_client*, wl_resource*, uint32_t) {}
+const struct wl_seat_interface kSeatRequests = {seat_pointer, seat_pointer, seat_pointer, nullptr};
+void bind_seat(wl_client* client, void* data, uint32_t, uint32_t id) {
+  wl_resource* r = wl_resource_create(client, &wl_seat_interface, 1, id);
+  wl_resource_set_implementation(r, &kSeatRequests, data, nullptr);
+  wl_seat_send_capabilities(r, WL_SEAT_CAPABILITY_KEYBOARD);
+}
+
+#ifdef MT_HAVE_SHORTCUTS_INHIBIT
+void inhibitor_destroy(wl_client*, wl_resource* r) {
+  Impl::self_of(r)->inhibit_log.push_back("inhibitor destroy");
+  wl_resource_destroy(r);
+}
+const struct zwp_keyboard_shortcuts_inhibitor_v1_interface kInhibitorRequests = {inhibitor_destroy};
+void inhibitor_gone(wl_resource* r) {
+  Impl* self = Impl::self_of(r);
+  std::erase_if(self->inhibitors, [r](const auto& pair) { return pair.first == r; });
+}
+void inhibit_shortcuts(wl_client* client, wl_resource* manager, uint32_t id, wl_resource* surface, wl_resource*) {
+  Impl* self = Impl::self_of(manager);
+  for (const auto& [inhibitor, on] : self->inhibitors)
+    if (on == surface) {
+      self->inhibit_log.push_back("already_inhibited");
+      wl_resource_post_error(manager, ZWP_KEYBOARD_SHORTCUTS_INHIBIT_MANAGER_V1_ERROR_ALREADY_INHIBITED,
+                             "the surface already has an inhibitor");
+      return;
+    }
+  wl_resource* r = wl_resource_create(client, &zwp_keyboard_shortcuts_inhibitor_v1_interface, 1, id);
+  wl_resource_set_implementation(r, &kInhibitorRequests, self, inhibitor_gone);
+  self->inhibitors.emplace_back(r, surface);
+  self->inhibit_log.push_back("inhibit_shortcuts");
+}
+void inhibit_manager_destroy(wl_client*, wl_resource* r) {
+  Impl::self_of(r)->inhibit_log.push_back("manager destroy");
+  wl_resource_destroy(r);
+}
+const struct zwp_keyboard_shortcuts_inhibit_manager_v1_interface kInhibitManagerRequests = {inhibit_manager_destroy,
+                                                                                           inhibit_shortcuts};
+void bind_inhibit_manager(wl_client* client, void* data, uint32_t, uint32_t id) {
+  wl_resource* r = wl_resource_create(client, &zwp_keyboard_shortcuts_inhibit_manager_v1_interface, 1, id);
+  wl_resource_set_implementation(r, &kInhibitManagerRequests, data, nullptr);
+}
+#endif
+
 }  // namespace
 
 FakeCompositor::FakeCompositor(bool offer_manager, bool offer_layer_shell) : impl_(std::make_unique<Impl>()) {
@@ -435,4 +487,36 @@ void FakeCompositor::close_layers() {
   impl_->run([&] {
     for (wl_resource* l : impl_->layers) zwlr_layer_surface_v1_send_closed(l);
   });
+}
+
+void FakeCompositor::offer_shortcuts_inhibit(bool manager) {
+  impl_->run([&] {
+    wl_global_create(impl_->display, &wl_seat_interface, 1, impl_.get(), bind_seat);
+#ifdef MT_HAVE_SHORTCUTS_INHIBIT
+    if (manager)
+      wl_global_create(impl_->display, &zwp_keyboard_shortcuts_inhibit_manager_v1_interface, 1, impl_.get(),
+                     bind_inhibit_manager);
+#endif
+  });
+}
+
+void FakeCompositor::answer_inhibitors(bool active) {
+  impl_->run([&] {
+#ifdef MT_HAVE_SHORTCUTS_INHIBIT
+    for (const auto& pair : impl_->inhibitors) {
+      if (active)
+        zwp_keyboard_shortcuts_inhibitor_v1_send_active(pair.first);
+      else
+        zwp_keyboard_shortcuts_inhibitor_v1_send_inactive(pair.first);
+    }
+#else
+    (void)active;
+#endif
+  });
+}
+
+std::vector<std::string> FakeCompositor::inhibit_log() const {
+  std::vector<std::string> log;
+  impl_->run([&] { log = impl_->inhibit_log; });
+  return log;
 }

@@ -41,6 +41,16 @@ class FakeCompositor {
   // Takes every layer surface away (closed).
   void close_layers();
 
+  // A seat and (with `manager`) the keyboard-shortcuts inhibit manager, for
+  // the clients that connect from now on.
+  void offer_shortcuts_inhibit(bool manager = true);
+  // Every inhibitor is told it is active (true) or inactive (false).
+  void answer_inhibitors(bool active);
+  // The inhibitors' requests so far: "inhibit_shortcuts", "inhibitor destroy",
+  // "manager destroy", "already_inhibited" (a second one for the same
+  // surface and seat, which ends the client's connection).
+  std::vector<std::string> inhibit_log() const;
+
   struct Impl;  // the compositor's thread and state
 
  private:

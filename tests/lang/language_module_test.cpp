@@ -29,6 +29,7 @@ std::vector<int> used_text_ids() {
   range(271, 284);
   range(285, 290);  // the macro manager's block usage and note, the chooser's all-files filter
   range(292, 292);  // an import file that cannot be read
+  range(294, 294);  // the key-capture note on GNOME
   range(300, 303);  // the main window without the mouse or without Monitor: status line and firmware label
   range(310, 313);  // the status line after an export or import; the tray tip's profile or no-mouse line
   range(330, 337);  // the profile panel: no program, Choose..., the way back, tooltips, its chooser

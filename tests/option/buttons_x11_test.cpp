@@ -81,6 +81,44 @@ TEST_F(GrabTest, ARecordingTakesTheKeysWhileAnotherWindowHasTheFocus) {
   EXPECT_EQ(host.library[0].events[2].key, 225);
 }
 
+// An X11 Option inside a Wayland session runs on XWayland: its grab holds the
+// X11 programs only, so the dialogs and the recording say that other windows
+// still receive keys although the grab is taken (GNOME's form is for its
+// inhibitor, which an X11 window does not ask for).
+TEST_F(GrabTest, UnderXWaylandTheNoteSaysOtherWindowsStillGetKeys) {
+  setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+  setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
+  struct Restore {
+    ~Restore() {
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("XDG_CURRENT_DESKTOP");
+    }
+  } restore;
+  ModifierFlags none{};
+  CShortCutDlg shortcut(nullptr, host.skin(), host.language(), 0, none);
+  ScriptedDialogRunner runner;
+  runner.then([&](QDialog&) {
+    EXPECT_TRUE(QTest::qWaitFor([] { return key_recording_hook().grab() == KeyRecordingHook::Grab::taken; }, 5000));
+    EXPECT_EQ(shortcut.capture_note(), CaptureNote::keys_elsewhere);
+    EXPECT_EQ(shortcut.capture_note_text(), QString::fromStdU16String(host.language().text(285)));
+    return int{CSkinDialog::kResultCancel};
+  });
+  EXPECT_EQ(runner.run(shortcut), CSkinDialog::kResultCancel);
+  EXPECT_FALSE(shortcut.capture_note_shown()) << "gone with the capture";
+
+  host.library = {macro(u"Jump", {{44, 1}, {44, 2}})};
+  CMacroManager m(nullptr, host, ButtonRecord{});
+  m.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+  EXPECT_FALSE(m.capture_note_shown()) << "nothing said before a recording";
+  host.runner.answer(CSkinDialog::kResultOk);
+  QTest::mouseClick(m.button(CMacroManager::kRecord), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([] { return key_recording_hook().grab() == KeyRecordingHook::Grab::taken; }, 5000));
+  EXPECT_EQ(m.capture_note(), CaptureNote::keys_elsewhere);
+  QTest::mouseClick(m.button(CMacroManager::kRecord), Qt::LeftButton);
+  EXPECT_FALSE(m.capture_note_shown());
+}
+
 TEST_F(GrabTest, ACaptureDialogTakesShiftWhileAnotherWindowHasTheFocus) {
   CSingleKeyDlg single(nullptr, host.skin(), host.language(), 0);
   ModifierFlags none{};

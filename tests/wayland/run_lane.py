@@ -97,7 +97,7 @@ def lane_command(python, lane):
 
 
 # What the lane runs from the program folder.
-LANE_FILES = ("Monitor", "hiddriver-sim.so", "Lang", "tools/virtual-mouse")
+LANE_FILES = ("Monitor", "Option", "Skins", "hiddriver-sim.so", "Lang", "tools/virtual-mouse")
 
 
 def copy_program_folder(dist, to):
@@ -110,7 +110,7 @@ def copy_program_folder(dist, to):
             shutil.copy2(src, os.path.join(to, name))
 
 
-def run_as_root(dist, lane):
+def run_as_root(dist, lane, helpers):
     if shutil.which("useradd") is None or shutil.which("setpriv") is None:
         return skip("as root it needs useradd and setpriv to run sway as a test user")
     pw, made = ensure_user()
@@ -122,13 +122,14 @@ def run_as_root(dist, lane):
         copy_program_folder(dist, os.path.join(scratch, "dist"))
         tests = os.path.join(scratch, "tests")
         os.mkdir(tests)
-        for src in (lane, os.path.join(COMPONENT, "harness.py")):
-            shutil.copy(src, tests)
+        modules = [os.path.join(HERE, n) for n in sorted(os.listdir(HERE)) if n.startswith("lane_") and n.endswith(".py")]
+        for src in dict.fromkeys([lane, os.path.join(COMPONENT, "harness.py")] + modules + helpers):
+            shutil.copy2(src, tests)
         home = os.path.join(scratch, "home")
         os.mkdir(home, 0o700)
         chown_tree(scratch, pw.pw_uid, pw.pw_gid)
         env = dict(os.environ, HOME=home, USER=USER, LOGNAME=USER, TMPDIR=scratch,
-                   MT_DIST=os.path.join(scratch, "dist"), PYTHONDONTWRITEBYTECODE="1")
+                   MT_DIST=os.path.join(scratch, "dist"), MT_LANE_HELPERS=tests, PYTHONDONTWRITEBYTECODE="1")
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         cmd = ["setpriv", "--reuid=%d" % pw.pw_uid, "--regid=%d" % pw.pw_gid, "--init-groups"] + \
             lane_command(user_python(), lane)
@@ -143,7 +144,6 @@ def run_as_root(dist, lane):
 
 
 def main():
-    ap = argparse.ArgumentParser()
     global LANE_NAME
     ap = argparse.ArgumentParser()
     ap.add_argument("--dist", required=True, help="the program folder (Monitor, tools/)")
@@ -151,6 +151,7 @@ def main():
     ap.add_argument("--name", default="sway", help="the lane's name, for the skip message")
     ap.add_argument("--needs", default=",".join(SWAY_TOOLS), help="the programs it needs, comma-separated")
     ap.add_argument("--root-ok", action="store_true", help="as root, run the lane as root")
+    ap.add_argument("--helper", action="append", default=[], help="a test program the lane runs (lane-seat-pointer)")
     args = ap.parse_args()
     LANE_NAME = args.name
     missing = [t for t in args.needs.split(",") if t and shutil.which(t) is None]
@@ -159,8 +160,10 @@ def main():
     if not os.path.isfile(os.path.join(args.dist, "Monitor")):
         return skip("no Monitor in %s" % args.dist)
     if os.geteuid() == 0 and not args.root_ok:
-        return run_as_root(args.dist, args.lane)
+        return run_as_root(args.dist, args.lane, args.helper)
     env = dict(os.environ, MT_DIST=args.dist, PYTHONDONTWRITEBYTECODE="1", PYTHONPATH=COMPONENT)
+    if args.helper:
+        env["MT_LANE_HELPERS"] = os.path.dirname(os.path.abspath(args.helper[0]))
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
     return subprocess.run(lane_command(sys.executable, args.lane), cwd=os.path.dirname(os.path.abspath(args.lane)),
                           env=env).returncode

@@ -43,7 +43,7 @@ class Session:
     sandbox's, so Monitor, the virtual mouse and the clients share one runtime
     folder and one session bus."""
 
-    def __init__(self, sandbox):
+    def __init__(self, sandbox, extra_config=""):
         self.sandbox = sandbox
         run = os.path.dirname(sandbox.runtime_dir)
         self.env_file = os.path.join(run, "sway.env")
@@ -51,6 +51,7 @@ class Session:
         with open(config, "w") as f:
             f.write("exec env > %s.part && mv %s.part %s\n" % (self.env_file, self.env_file, self.env_file))
             f.write("bar {\n  mode dock\n  status_command echo lane\n}\n")
+            f.write(extra_config)
         env = dict(sandbox.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
         self.log = os.path.join(sandbox.root, "sway.log")
         with open(self.log, "w") as out:
@@ -256,6 +257,9 @@ class SwayLaneTest(unittest.TestCase):
 
 def main():
     suite = unittest.defaultTestLoader.loadTestsFromTestCase(SwayLaneTest)
+    # The lane's other modules (lane_*.py beside this one), each with sessions of its own.
+    here = os.path.dirname(os.path.abspath(__file__))
+    suite.addTests(unittest.defaultTestLoader.discover(here, pattern="lane_*.py", top_level_dir=here))
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     if not result.wasSuccessful():
         return 1

@@ -228,7 +228,10 @@ MT_SCREENSHOT_SCENE(macro_manager) {
     manager.move(40, 40);
     manager.show();
     shots::Context::settle(150);
+    // The first macro has events: Record asks before it replaces them.
+    static_cast<ScriptedDialogRunner&>(host.dialogs()).answer(CSkinDialog::kResultOk);
     emit manager.button(CMacroManager::kRecord)->command(CMacroManager::kRecord);
+    shots::Context::settle(150);
     ctx.shoot("macro_manager_recording_no_grab_" + shots::Context::language_tag(lang), manager);
     emit manager.button(CMacroManager::kRecord)->command(CMacroManager::kRecord);
     manager.hide();
