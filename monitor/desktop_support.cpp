@@ -22,11 +22,13 @@ DesktopSupport desktop_support(const DesktopFacts& f) {
     foreground = f.foreground_serving;
 
   const std::string windows = f.x11_windows ? x_only : "none";
+  std::string scroll = platform::scroll_backend_name(f.scroll);
+  if (f.scroll == platform::ScrollBackend::xtest && wayland) scroll = "xwayland";
   std::string tray = "none";
   if (f.tray) tray = wayland ? "statusnotifier" : "x11";
   return {{"foreground", foreground},
           {"pointer", platform::pointer_backend_name(f.pointer)},
-          {"scroll", windows},
+          {"scroll", scroll},
           {"tray", tray},
           {"keys", windows}};
 }

@@ -6,6 +6,7 @@ namespace {
 
 using platform::ForegroundBackend;
 using platform::PointerBackend;
+using platform::ScrollBackend;
 
 std::string shown(const mt::DesktopSupport& s) {
   std::string out;
@@ -22,7 +23,7 @@ TEST(DesktopSupportTest, PerDesktop) {
     const char* want;
   };
   auto facts = [](platform::SessionHints s, ForegroundBackend wanted, const char* serving, bool kwin, bool gnome,
-                  PointerBackend pointer, bool x11, bool tray) {
+                  PointerBackend pointer, ScrollBackend scroll, bool x11, bool tray) {
     mt::DesktopFacts f;
     f.session = s;
     f.foreground_wanted = wanted;
@@ -30,32 +31,33 @@ TEST(DesktopSupportTest, PerDesktop) {
     f.kwin_script_running = kwin;
     f.gnome_extension_enabled = gnome;
     f.pointer = pointer;
+    f.scroll = scroll;
     f.x11_windows = x11;
     f.tray = tray;
     return f;
   };
   const Case cases[] = {
-      {"X11", facts({"", ":0", "XFCE"}, ForegroundBackend::x11, "x11", false, false, PointerBackend::x11, true, true),
-       "foreground=x11 pointer=x11 scroll=x11 tray=x11 keys=x11 "},
+      {"X11", facts({"", ":0", "XFCE"}, ForegroundBackend::x11, "x11", false, false, PointerBackend::x11, ScrollBackend::xtest, true, true),
+       "foreground=x11 pointer=x11 scroll=xtest tray=x11 keys=x11 "},
       {"KDE, script running",
-       facts({"wayland-0", ":0", "KDE"}, ForegroundBackend::kwin, "x11", true, false, PointerBackend::kwin, true, true),
-       "foreground=kwin-script pointer=kwin scroll=xwayland tray=statusnotifier keys=xwayland "},
+       facts({"wayland-0", ":0", "KDE"}, ForegroundBackend::kwin, "x11", true, false, PointerBackend::kwin, ScrollBackend::uinput, true, true),
+       "foreground=kwin-script pointer=kwin scroll=uinput tray=statusnotifier keys=xwayland "},
       {"KDE, script refused",
-       facts({"wayland-0", ":0", "KDE"}, ForegroundBackend::kwin, "x11", false, false, PointerBackend::kwin, true, true),
+       facts({"wayland-0", ":0", "KDE"}, ForegroundBackend::kwin, "x11", false, false, PointerBackend::kwin, ScrollBackend::xtest, true, true),
        "foreground=xwayland pointer=kwin scroll=xwayland tray=statusnotifier keys=xwayland "},
       {"GNOME, extension off, no XWayland",
-       facts({"wayland-0", "", "GNOME"}, ForegroundBackend::gnome, "none", false, false, PointerBackend::gnome, false,
+       facts({"wayland-0", "", "GNOME"}, ForegroundBackend::gnome, "none", false, false, PointerBackend::gnome, ScrollBackend::none, false,
              false),
        "foreground=none pointer=gnome scroll=none tray=none keys=none "},
       {"GNOME, extension on",
-       facts({"wayland-0", ":0", "GNOME"}, ForegroundBackend::gnome, "x11", false, true, PointerBackend::gnome, true,
+       facts({"wayland-0", ":0", "GNOME"}, ForegroundBackend::gnome, "x11", false, true, PointerBackend::gnome, ScrollBackend::uinput, true,
              true),
-       "foreground=gnome-extension pointer=gnome scroll=xwayland tray=statusnotifier keys=xwayland "},
+       "foreground=gnome-extension pointer=gnome scroll=uinput tray=statusnotifier keys=xwayland "},
       {"sway",
-       facts({"wayland-1", ":0", "sway"}, ForegroundBackend::wlroots, "wlroots", false, false, PointerBackend::sway,
+       facts({"wayland-1", ":0", "sway"}, ForegroundBackend::wlroots, "wlroots", false, false, PointerBackend::sway, ScrollBackend::wlr_virtual_pointer,
              true, true),
-       "foreground=wlroots pointer=sway scroll=xwayland tray=statusnotifier keys=xwayland "},
-      {"no desktop", facts({"", "", ""}, ForegroundBackend::none, "none", false, false, PointerBackend::none, false, false),
+       "foreground=wlroots pointer=sway scroll=wlr-virtual-pointer tray=statusnotifier keys=xwayland "},
+      {"no desktop", facts({"", "", ""}, ForegroundBackend::none, "none", false, false, PointerBackend::none, ScrollBackend::none, false, false),
        "foreground=none pointer=none scroll=none tray=none keys=none "},
   };
   for (const Case& c : cases) EXPECT_EQ(shown(mt::desktop_support(c.facts)), c.want) << c.what;
