@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Runs the sway lane (test_sway_lane.py) inside a session bus of its own.
+"""Runs the sway lane (test_sway_lane.py, or the module --module names)
+inside a session bus of its own; programs named by --helper go with it
+(MT_LANE_HELPERS lists where they are).
 
 sway refuses to run as root. As root this script makes the test user
 (mt-wayland) unless it is there, copies the program folder and the test
@@ -90,8 +92,8 @@ def end_user_processes(uid, ours, timeout=15.0):
         time.sleep(0.05)
 
 
-def lane_command(python):
-    return ["dbus-run-session", "--", python, "test_sway_lane.py"]
+def lane_command(python, module):
+    return ["dbus-run-session", "--", python, module]
 
 
 # What the lane runs from the program folder.
@@ -108,7 +110,7 @@ def copy_program_folder(dist, to):
             shutil.copy2(src, os.path.join(to, name))
 
 
-def run_as_root(dist):
+def run_as_root(dist, module, helpers):
     if shutil.which("useradd") is None or shutil.which("setpriv") is None:
         return skip("as root it needs useradd and setpriv to run sway as a test user")
     pw, made = ensure_user()
@@ -120,16 +122,21 @@ def run_as_root(dist):
         copy_program_folder(dist, os.path.join(scratch, "dist"))
         tests = os.path.join(scratch, "tests")
         os.mkdir(tests)
-        for src in (os.path.join(HERE, "test_sway_lane.py"), os.path.join(COMPONENT, "harness.py")):
+        for src in (os.path.join(HERE, "test_sway_lane.py"), os.path.join(HERE, module),
+                    os.path.join(COMPONENT, "harness.py")):
             shutil.copy(src, tests)
+        for src in helpers:
+            shutil.copy2(src, tests)
+        helpers = [os.path.join(tests, os.path.basename(src)) for src in helpers]
         home = os.path.join(scratch, "home")
         os.mkdir(home, 0o700)
         chown_tree(scratch, pw.pw_uid, pw.pw_gid)
         env = dict(os.environ, HOME=home, USER=USER, LOGNAME=USER, TMPDIR=scratch,
-                   MT_DIST=os.path.join(scratch, "dist"), PYTHONDONTWRITEBYTECODE="1")
+                   MT_DIST=os.path.join(scratch, "dist"), PYTHONDONTWRITEBYTECODE="1",
+                   MT_LANE_HELPERS=os.pathsep.join(helpers))
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         cmd = ["setpriv", "--reuid=%d" % pw.pw_uid, "--regid=%d" % pw.pw_gid, "--init-groups"] + \
-            lane_command(user_python())
+            lane_command(user_python(), module)
         return subprocess.run(cmd, cwd=tests, env=env).returncode
     finally:
         end_user_processes(pw.pw_uid, made)
@@ -143,6 +150,8 @@ def run_as_root(dist):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--dist", required=True, help="the program folder (Monitor, tools/)")
+    ap.add_argument("--module", default="test_sway_lane.py", help="the lane's test module, in this folder")
+    ap.add_argument("--helper", action="append", default=[], help="a program the module runs")
     args = ap.parse_args()
     missing = [t for t in TOOLS if shutil.which(t) is None]
     if missing:
@@ -150,10 +159,11 @@ def main():
     if not os.path.isfile(os.path.join(args.dist, "Monitor")):
         return skip("no Monitor in %s" % args.dist)
     if os.geteuid() == 0:
-        return run_as_root(args.dist)
-    env = dict(os.environ, MT_DIST=args.dist, PYTHONDONTWRITEBYTECODE="1", PYTHONPATH=COMPONENT)
+        return run_as_root(args.dist, args.module, args.helper)
+    env = dict(os.environ, MT_DIST=args.dist, PYTHONDONTWRITEBYTECODE="1", PYTHONPATH=COMPONENT,
+               MT_LANE_HELPERS=os.pathsep.join(args.helper))
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-    return subprocess.run(lane_command(sys.executable), cwd=HERE, env=env).returncode
+    return subprocess.run(lane_command(sys.executable, args.module), cwd=HERE, env=env).returncode
 
 
 if __name__ == "__main__":
