@@ -141,57 +141,65 @@ struct CMonitorApp::Desktop {
 
   // Empty when the backend serves, else why not.
   std::string open_scroll_backend(platform::ScrollBackend b) {
-    using platform::ScrollBackend;
     switch (b) {
-      case ScrollBackend::uinput: {
-#if defined(MT_HAVE_PLATFORM_UINPUT)
-        // Tests name a node of their own (or none) here.
-        const char* node = std::getenv("MORVATH_T60R_UINPUT_NODE");
-        platform::UinputStatus status = platform::UinputStatus::failed;
-        auto u = std::make_unique<platform::UinputPointer>(platform::UinputPointer::create(node, &status));
-        if (!u->valid()) {
-          std::string why = platform::uinput_status_text(status);
-          if (status == platform::UinputStatus::denied) why += " (the package's udev rule gives it to the user at the seat)";
-          return why;
-        }
-        wheel = std::move(u);
-#if defined(MT_HAVE_PLATFORM_X11)
-        if (window_tree) window_tree->set_wheel(wheel.get());
-#endif
-        return {};
-#else
-        return "not built";
-#endif
-      }
-      case ScrollBackend::wlr_virtual_pointer: {
-#if defined(MT_HAVE_PLATFORM_WAYLAND)
-        auto w = std::make_unique<platform::WlrVirtualPointer>(session.wayland_display.c_str());
-        if (!w->available()) return "the compositor offers no virtual pointer";
-        platform::WlrVirtualPointer* pointer = w.get();
-        wheel_events = std::make_unique<QSocketNotifier>(w->fd(), QSocketNotifier::Read);
-        QObject::connect(wheel_events.get(), &QSocketNotifier::activated, [this, pointer] {
-          if (pointer->dispatch()) return;
-          wheel_events->setEnabled(false);
-          std::fprintf(stderr, "monitor: the compositor closed the virtual pointer's connection\n");
-        });
-        wheel = std::move(w);
-        return {};
-#else
-        return "not built";
-#endif
-      }
-      case ScrollBackend::xtest:
-#if defined(MT_HAVE_PLATFORM_X11)
-        if (!window_tree) return "no X display";
-        if (!window_tree->has_xtest()) return "the X server has no XTest";
-        return {};
-#else
-        return "not built";
-#endif
-      case ScrollBackend::none:
-        break;
+      case platform::ScrollBackend::uinput: return open_uinput_wheel();
+      case platform::ScrollBackend::wlr_virtual_pointer: return open_virtual_pointer_wheel();
+      case platform::ScrollBackend::xtest: return xtest_problem();
+      case platform::ScrollBackend::none: break;
     }
     return "none";
+  }
+
+  std::string open_uinput_wheel() {
+#if defined(MT_HAVE_PLATFORM_UINPUT)
+    // Tests name a node of their own (or none) here.
+    const char* node = std::getenv("MORVATH_T60R_UINPUT_NODE");
+    platform::UinputStatus status = platform::UinputStatus::failed;
+    auto u = std::make_unique<platform::UinputPointer>(platform::UinputPointer::create(node, &status));
+    if (!u->valid()) {
+      std::string why = platform::uinput_status_text(status);
+      if (status == platform::UinputStatus::denied)
+        why += " (the package's udev rule gives it to the user at the seat)";
+      return why;
+    }
+    wheel = std::move(u);
+#if defined(MT_HAVE_PLATFORM_X11)
+    // On X11 the finder still picks the window; its notches go through here.
+    if (window_tree) window_tree->set_wheel(wheel.get());
+#endif
+    return {};
+#else
+    return "not built";
+#endif
+  }
+
+  std::string open_virtual_pointer_wheel() {
+#if defined(MT_HAVE_PLATFORM_WAYLAND)
+    auto w = std::make_unique<platform::WlrVirtualPointer>(session.wayland_display.c_str());
+    if (!w->available()) return "the compositor offers no virtual pointer";
+    // What the compositor sends is read as it comes.
+    platform::WlrVirtualPointer* pointer = w.get();
+    wheel_events = std::make_unique<QSocketNotifier>(w->fd(), QSocketNotifier::Read);
+    QObject::connect(wheel_events.get(), &QSocketNotifier::activated, [this, pointer] {
+      if (pointer->dispatch()) return;
+      wheel_events->setEnabled(false);
+      std::fprintf(stderr, "monitor: the compositor closed the virtual pointer's connection\n");
+    });
+    wheel = std::move(w);
+    return {};
+#else
+    return "not built";
+#endif
+  }
+
+  std::string xtest_problem() const {
+#if defined(MT_HAVE_PLATFORM_X11)
+    if (!window_tree) return "no X display";
+    if (!window_tree->has_xtest()) return "the X server has no XTest";
+    return {};
+#else
+    return "not built";
+#endif
   }
 
   // The pointer settings go to this session's own desktop only.
@@ -339,9 +347,10 @@ struct CMonitorApp::Desktop {
     // The finder walks an X server's windows: on X11 itself, and for XTest
     // under XWayland. A wheel of Monitor's own on a Wayland session reaches
     // native windows too, so the notches go straight to it there.
-    const bool wayland = !platform::trim(session.wayland_display, " \t\r\n").empty();
 #if defined(MT_HAVE_PLATFORM_X11)
-    if (scroll_backend == platform::ScrollBackend::xtest || (!wayland && scroll_backend == platform::ScrollBackend::uinput))
+    const bool wayland = !platform::trim(session.wayland_display, " \t\r\n").empty();
+    using platform::ScrollBackend;
+    if (scroll_backend == ScrollBackend::xtest || (!wayland && scroll_backend == ScrollBackend::uinput))
       s.window_tree = window_tree.get();
 #endif
     if (!s.window_tree) s.sideways = wheel.get();

@@ -83,7 +83,9 @@ std::vector<InputEventData> sideways_scroll_events(int steps) {
   std::vector<InputEventData> events;
   if (steps == 0) return events;
   const int sign = steps > 0 ? 1 : -1;
-  const int notches = steps > 0 ? std::min(steps, kMaxSidewaysNotches) : std::min(-(steps + 1), kMaxSidewaysNotches - 1) + 1;
+  // Compared before negating: -INT_MIN does not exist.
+  const int notches = steps > 0 ? std::min(steps, kMaxSidewaysNotches)
+                                : (steps < -kMaxSidewaysNotches ? kMaxSidewaysNotches : -steps);
   events.reserve(static_cast<std::size_t>(notches) * 3);
   for (int i = 0; i < notches; ++i) {
     events.push_back({EV_REL, REL_HWHEEL, sign});

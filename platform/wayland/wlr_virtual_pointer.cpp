@@ -99,7 +99,7 @@ bool WlrVirtualPointer::dispatch() {
 bool WlrVirtualPointer::scroll_sideways(int steps) {
   if (!available()) return false;
   const int sign = steps > 0 ? 1 : -1;
-  const int notches = steps > 0 ? std::min(steps, kMaxNotches) : std::min(-(steps + 1), kMaxNotches - 1) + 1;
+  const int notches = steps > 0 ? std::min(steps, kMaxNotches) : (steps < -kMaxNotches ? kMaxNotches : -steps);
   Impl& s = *impl_;
   const std::uint32_t time = now_ms();
   for (int i = 0; steps != 0 && i < notches; ++i) {

@@ -76,7 +76,8 @@ TEST(UinputPointer, EventsPerNotch) {
     int sign;
   } cases[] = {{1, 1, 1},  {-1, 1, -1}, {3, 3, 1}, {-3, 3, -1}, {0, 0, 1},
                {INT_MAX, platform::kMaxSidewaysNotches, 1}, {INT_MIN, platform::kMaxSidewaysNotches, -1}};
-  for (const auto& c : cases) EXPECT_EQ(platform::sideways_scroll_events(c.steps), notches(c.reports, c.sign)) << c.steps;
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::sideways_scroll_events(c.steps), notches(c.reports, c.sign)) << c.steps;
 }
 
 // What reaches the node are the kernel's input_event records, whole, in order.
