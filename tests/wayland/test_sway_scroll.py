@@ -56,8 +56,8 @@ class SwayScrollTest(unittest.TestCase):
         s.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
         s.env["ASAN_OPTIONS"] = "detect_leaks=1:strict_string_checks=0"
         # Even where this user may make input devices, the compositor's own
-        # virtual pointer is what is tested here.
-        s.env["MORVATH_T60R_UINPUT_NODE"] = os.path.join(s.root, "no-uinput")
+        # virtual pointer is what is tested here (the sandbox says so too).
+        s.env[h.UINPUT_NODE_VAR] = os.path.join(s.root, "no-uinput")
         try:
             cls.session = Session(s)
         except BaseException:
