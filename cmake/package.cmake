@@ -106,6 +106,10 @@ endif()
 # --- Desktop integration ------------------------------------------------------------
 install(FILES ${CMAKE_SOURCE_DIR}/hiddriver/70-morvath-t60r.rules DESTINATION usr/lib/udev/rules.d)
 if(TARGET Monitor)
+  # Monitor's virtual mouse for sideways scrolling (uinput).
+  install(FILES ${mt_pkg_src}/70-morvath-t60r-uinput.rules DESTINATION usr/lib/udev/rules.d)
+endif()
+if(TARGET Monitor)
   # What KDE Plasma and GNOME run to tell Monitor the window in front: the
   # KWin script (Monitor loads its built-in copy; this one is for reading)
   # and the GNOME Shell extensions, one per extension format.
@@ -156,8 +160,9 @@ sensitivity levels, the report rate, the lighting, keyboard macros and five
 profiles that follow the program in front. Monitor, started at log-on, writes
 the current profile to the mouse, follows the changes made on the mouse and
 carries out the buttons' software functions; a small on-screen display shows
-profile changes. Installs a udev rule so that the user at the seat may open
-the mouse without root.")
+profile changes. Installs udev rules so that the user at the seat may open
+the mouse without root, and may make the virtual mouse Monitor scrolls
+sideways with (uinput).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Morvath T60R suite team <morvath-t60r@draveo.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -9,6 +9,7 @@
 
 #include "platform/foreground_window.h"
 #include "platform/pointer_system.h"
+#include "platform/sideways_scroll.h"
 
 namespace mt {
 
@@ -23,7 +24,8 @@ struct DesktopFacts {
   bool kwin_script_running = false;
   bool gnome_extension_enabled = false;
   platform::PointerBackend pointer = platform::PointerBackend::none;
-  bool x11_windows = false;  // an X server's windows are reached (scroll, key grab)
+  platform::ScrollBackend scroll = platform::ScrollBackend::none;  // the one that opened
+  bool x11_windows = false;  // an X server's windows are reached (key grab)
   bool tray = false;         // a tray host (StatusNotifierWatcher or X11 tray) is there
   bool shortcuts_inhibit = false;  // the Wayland compositor offers the keyboard-shortcuts inhibitor
   std::string qt_platform;         // QT_QPA_PLATFORM, which Option inherits ("xcb": Option on XWayland)
@@ -33,7 +35,9 @@ struct DesktopFacts {
 //   foreground: "kwin-script", "gnome-extension", "wlroots", "x11", "xwayland"
 //               (a Wayland session where only X11 windows are seen), "none";
 //   pointer:    platform::pointer_backend_name();
-//   scroll:     "x11", "xwayland" (X11 windows only), "none";
+//   scroll:     "uinput", "wlr-virtual-pointer", "xtest" on X11, "xwayland"
+//               (XTest of a Wayland session's X server: X11 windows only),
+//               "none";
 //   tray:       "statusnotifier" on Wayland or "x11", "none";
 //   keys:       how Option takes keys while it records: "x11" (the keyboard grab),
 //               "shortcuts-inhibit" (Wayland: the compositor passes its shortcuts

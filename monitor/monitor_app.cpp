@@ -19,13 +19,18 @@
 #include "platform/foreground_window.h"
 #include "platform/pointer_system.h"
 #include "platform/runtime_dir.h"
+#include "platform/sideways_scroll.h"
 #include "platform/text.h"
 #include "platform/window_bus.h"
 #include "platform/window_messages.h"
 
+#if defined(MT_HAVE_PLATFORM_UINPUT)
+#include "platform/uinput/uinput_pointer.h"
+#endif
 #if defined(MT_HAVE_PLATFORM_WAYLAND)
 #include "platform/wayland/wayland_globals.h"
 #include "platform/wayland/wlr_foreground.h"
+#include "platform/wayland/wlr_virtual_pointer.h"
 #endif
 #if defined(MT_HAVE_PLATFORM_KDE)
 #include "platform/kde/kwin_pointer.h"
@@ -90,6 +95,11 @@ struct CMonitorApp::Desktop {
 #endif
   std::unique_ptr<platform::ForegroundWindowSource> foreground;
   std::unique_ptr<QSocketNotifier> foreground_events;
+  // Tilting: a wheel of Monitor's own (uinput, the compositor's virtual
+  // pointer), or XTest's wheel buttons through the window tree.
+  std::unique_ptr<platform::SidewaysScroll> wheel;
+  std::unique_ptr<QSocketNotifier> wheel_events;
+  platform::ScrollBackend scroll_backend = platform::ScrollBackend::none;
   platform::SessionHints session = platform::session_hints_from_environment();
   platform::ForegroundBackend foreground_wanted = platform::ForegroundBackend::none;
   platform::PointerBackend pointer_backend = platform::PointerBackend::none;
@@ -118,7 +128,86 @@ struct CMonitorApp::Desktop {
       shortcuts_inhibit =
           platform::compositor_offers(session.wayland_display.c_str(), platform::kShortcutsInhibitGlobal);
 #endif
+    open_sideways_scroll();
     update_support();
+  }
+
+  // The first backend of this session's order that opens serves tilting
+  // until Monitor ends; each one passed over says why, once.
+  void open_sideways_scroll() {
+    for (platform::ScrollBackend b : platform::scroll_backend_order(session)) {
+      const std::string why = open_scroll_backend(b);
+      if (why.empty()) {
+        scroll_backend = b;
+        break;
+      }
+      std::fprintf(stderr, "monitor: sideways scroll not through %s: %s\n", platform::scroll_backend_name(b),
+                   why.c_str());
+    }
+    std::fprintf(stderr, "monitor: sideways scroll through %s\n", platform::scroll_backend_name(scroll_backend));
+  }
+
+  // Empty when the backend serves, else why not.
+  std::string open_scroll_backend(platform::ScrollBackend b) {
+    switch (b) {
+      case platform::ScrollBackend::uinput: return open_uinput_wheel();
+      case platform::ScrollBackend::wlr_virtual_pointer: return open_virtual_pointer_wheel();
+      case platform::ScrollBackend::xtest: return xtest_problem();
+      case platform::ScrollBackend::none: break;
+    }
+    return "none";
+  }
+
+  std::string open_uinput_wheel() {
+#if defined(MT_HAVE_PLATFORM_UINPUT)
+    // Tests name a node of their own (or none) here.
+    const char* node = std::getenv("MORVATH_T60R_UINPUT_NODE");
+    platform::UinputStatus status = platform::UinputStatus::failed;
+    auto u = std::make_unique<platform::UinputPointer>(platform::UinputPointer::create(node, &status));
+    if (!u->valid()) {
+      std::string why = platform::uinput_status_text(status);
+      if (status == platform::UinputStatus::denied)
+        why += " (the package's udev rule gives it to the user at the seat)";
+      return why;
+    }
+    wheel = std::move(u);
+#if defined(MT_HAVE_PLATFORM_X11)
+    // On X11 the finder still picks the window; its notches go through here.
+    if (window_tree) window_tree->set_wheel(wheel.get());
+#endif
+    return {};
+#else
+    return "not built";
+#endif
+  }
+
+  std::string open_virtual_pointer_wheel() {
+#if defined(MT_HAVE_PLATFORM_WAYLAND)
+    auto w = std::make_unique<platform::WlrVirtualPointer>(session.wayland_display.c_str());
+    if (!w->available()) return "the compositor offers no virtual pointer";
+    // What the compositor sends is read as it comes.
+    platform::WlrVirtualPointer* pointer = w.get();
+    wheel_events = std::make_unique<QSocketNotifier>(w->fd(), QSocketNotifier::Read);
+    QObject::connect(wheel_events.get(), &QSocketNotifier::activated, [this, pointer] {
+      if (pointer->dispatch()) return;
+      wheel_events->setEnabled(false);
+      std::fprintf(stderr, "monitor: the compositor closed the virtual pointer's connection\n");
+    });
+    wheel = std::move(w);
+    return {};
+#else
+    return "not built";
+#endif
+  }
+
+  std::string xtest_problem() const {
+#if defined(MT_HAVE_PLATFORM_X11)
+    if (!window_tree) return "no X display";
+    if (!window_tree->has_xtest()) return "the X server has no XTest";
+    return {};
+#else
+    return "not built";
+#endif
   }
 
   // The pointer settings go to this session's own desktop only.
@@ -243,6 +332,7 @@ struct CMonitorApp::Desktop {
 #if defined(MT_HAVE_PLATFORM_X11)
     f.x11_windows = window_tree != nullptr;
 #endif
+    f.scroll = scroll_backend;
     f.tray = TrayIcon::available();
     f.shortcuts_inhibit = shortcuts_inhibit;
     if (const char* qpa = std::getenv("QT_QPA_PLATFORM")) f.qt_platform = qpa;
@@ -264,9 +354,16 @@ struct CMonitorApp::Desktop {
     s.ui_wait = wait_ms;
     s.processes = &processes;
     s.media = media.get();
+    // The finder walks an X server's windows: on X11 itself, and for XTest
+    // under XWayland. A wheel of Monitor's own on a Wayland session reaches
+    // native windows too, so the notches go straight to it there.
 #if defined(MT_HAVE_PLATFORM_X11)
-    s.window_tree = window_tree.get();
+    const bool wayland = !platform::trim(session.wayland_display, " \t\r\n").empty();
+    using platform::ScrollBackend;
+    if (scroll_backend == ScrollBackend::xtest || (!wayland && scroll_backend == ScrollBackend::uinput))
+      s.window_tree = window_tree.get();
 #endif
+    if (!s.window_tree) s.sideways = wheel.get();
     s.foreground = foreground.get();
     s.desktop_support = &support;
     return s;

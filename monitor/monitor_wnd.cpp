@@ -655,12 +655,17 @@ void CMonitorWnd::switch_for_window(const platform::ForegroundWindow& window) {
 }
 
 void CMonitorWnd::on_tilt(int direction) {
-  if (!services_.window_tree) return;
+  if (!services_.window_tree && !services_.sideways) return;
   auto profile = std::make_unique<ProfileRecord>();
   int index = -1;
   if (!record_->copy_current(*profile, index)) return;
-  CFindScrollBar finder(*services_.window_tree);
-  finder.scroll(direction, profile->TiltSpeed);
+  if (services_.window_tree) {
+    CFindScrollBar finder(*services_.window_tree);
+    finder.scroll(direction, profile->TiltSpeed);
+    return;
+  }
+  const int steps = sideways_steps(direction, profile->TiltSpeed);
+  if (steps != 0 && !services_.sideways->scroll_sideways(steps)) log_format("tilt: %d notches not sent", steps);
 }
 
 void CMonitorWnd::on_launch_button(int button) {

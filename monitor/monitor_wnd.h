@@ -35,6 +35,7 @@
 #include "platform/process_launcher.h"
 #include "platform/qt/bus_window.h"
 #include "platform/window_bus.h"
+#include "platform/sideways_scroll.h"
 #include "platform/window_tree.h"
 
 class QTimer;
@@ -76,7 +77,11 @@ class CMonitorWnd {
     platform::ProcessLauncher* launcher = nullptr;  // required
     Sleeper* device_sleeper = nullptr;         // required: the device thread's pauses
     std::function<void(int ms)> ui_wait;       // required: waits on the UI thread
-    platform::WindowTree* window_tree = nullptr;  // none: tilting does nothing
+    // Tilting: the finder over the window tree when there is one, else
+    // straight wheel notches to the window under the pointer; neither:
+    // tilting does nothing.
+    platform::WindowTree* window_tree = nullptr;
+    platform::SidewaysScroll* sideways = nullptr;
     platform::ForegroundWindowSource* foreground = nullptr;  // none: only windows reported on the bus count
     ProcessTable* processes = nullptr;         // none: the program watch finds nothing
     CMediaActions* media = nullptr;            // none: media events do nothing

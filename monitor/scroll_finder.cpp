@@ -30,6 +30,12 @@ ScrollAppKind scroll_app_kind(std::string_view c) {
   return ScrollAppKind::kGeneric;
 }
 
+int sideways_steps(int direction, int tilt_speed) {
+  if (direction != 1 && direction != -1) return 0;
+  const int n = std::clamp(tilt_speed, 0, CFindScrollBar::kMaxRepeat);
+  return direction == 1 ? -n : n;
+}
+
 bool CFindScrollBar::visit() {
   if (budget_ <= 0) return false;
   --budget_;

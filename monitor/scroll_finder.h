@@ -29,6 +29,12 @@ enum class ScrollAppKind : int {
 
 ScrollAppKind scroll_app_kind(std::string_view class_name);
 
+// Where the desktop gives no window tree, one tilt report is wheel notches
+// straight to the window under the pointer: TiltSpeed of them (at most
+// CFindScrollBar::kMaxRepeat, none for 0 or less), negative (left) for
+// direction +1, positive (right) for -1, none for any other direction.
+int sideways_steps(int direction, int tilt_speed);
+
 class CFindScrollBar {
  public:
   using Handle = platform::WindowTree::Handle;

@@ -16,7 +16,7 @@ packages=(
   xdg-utils
   qemu-system-x86 busybox-static udev
   dbus libglib2.0-bin systemd go-md2man bash-completion
-  libwayland-dev
+  libwayland-dev wayland-protocols
   sway foot xwayland xterm wine wine64
   kwin-wayland qt6-wayland
   nodejs

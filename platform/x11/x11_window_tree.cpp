@@ -181,12 +181,17 @@ void X11WindowTree::click(unsigned button) {
 }
 
 void X11WindowTree::post_message(Handle, std::uint32_t msg, std::uint64_t wparam, std::int64_t) {
-  if (!xtest_) return;
-  if (msg == WM_HSCROLL && (wparam == 0 || wparam == 1)) {
-    click(wparam == 0 ? kWheelLeft : kWheelRight);
-  } else if (msg == WM_KEYDOWN && (wparam == kVkLeft || wparam == kVkRight)) {
-    click(wparam == kVkLeft ? kWheelLeft : kWheelRight);
-  }
+  bool left = false;
+  if (msg == WM_HSCROLL && (wparam == 0 || wparam == 1))
+    left = wparam == 0;
+  else if (msg == WM_KEYDOWN && (wparam == kVkLeft || wparam == kVkRight))
+    left = wparam == kVkLeft;
+  else
+    return;
+  if (wheel_)
+    wheel_->scroll_sideways(left ? -1 : +1);
+  else if (xtest_)
+    click(left ? kWheelLeft : kWheelRight);
 }
 
 bool X11WindowTree::mouse_buttons_swapped() {

@@ -9,7 +9,9 @@
 //   (the strategy for browser windows) sends one horizontal wheel click
 //   through XTest at the pointer: button 6 for left, 7 for right. X delivers
 //   it to the window under the pointer, which is the window the finder chose
-//   from. Other messages are dropped;
+//   from. Other messages are dropped. With a wheel of Monitor's own
+//   (set_wheel: the uinput pointer) the notch goes through it instead, to
+//   the same window under the pointer;
 // - a window of type _NET_WM_WINDOW_TYPE_DESKTOP (the desktop's icon view)
 //   counts as the desktop itself, so tilting over it does nothing;
 // - siblings run in stacking order from the top: "next" is the one below.
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/sideways_scroll.h"
 #include "platform/window_tree.h"
 #include "platform/x11/x11_connection.h"
 
@@ -28,6 +31,12 @@ class X11WindowTree final : public WindowTree {
   explicit X11WindowTree(const char* display_name = nullptr);
 
   bool connected() const { return x_.ok(); }
+  // Whether the server has XTest, which sends the wheel clicks without a wheel
+  // of Monitor's own.
+  bool has_xtest() const { return xtest_; }
+  // Sideways wheel notches go to `wheel` (kept by the caller, outliving this
+  // tree) instead of XTest's buttons 6 and 7; nullptr: XTest again.
+  void set_wheel(SidewaysScroll* wheel) { wheel_ = wheel; }
 
   Handle window_from_point(Point screen) override;
   Handle desktop_window() override;
@@ -53,6 +62,7 @@ class X11WindowTree final : public WindowTree {
 
   X11Connection x_;
   bool xtest_ = false;
+  SidewaysScroll* wheel_ = nullptr;
 };
 
 }  // namespace platform

@@ -72,6 +72,7 @@ ID_MAIN_OK = 5011
 APPLY_BUTTON_CENTRE = (704 + 70, 554 + 22)  # in the window, from skin_main.ini key 10
 
 ARRIVAL_WAIT_VAR = "MORVATH_T60R_ARRIVAL_WAIT_MS"
+UINPUT_NODE_VAR = "MORVATH_T60R_UINPUT_NODE"
 APPLY_WAIT_VAR = "MORVATH_T60R_APPLY_WAIT_MS"
 READ_ONLY_VAR = "MORVATH_T60R_PROGRAM_FOLDER_READ_ONLY"
 TEST_ARRIVAL_WAIT_MS = 50
@@ -1009,11 +1010,14 @@ class Sandbox:
         self.winmsg = os.path.join(dist, "tools", "winmsg")
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER", ARRIVAL_WAIT_VAR,
-                             READ_ONLY_VAR, "DBUS_SESSION_BUS_ADDRESS")
+                             READ_ONLY_VAR, UINPUT_NODE_VAR, "DBUS_SESSION_BUS_ADDRESS")
                and not k.startswith("XDG_")}
         env.update(HOME=home, XDG_RUNTIME_DIR=run_base, XDG_CONFIG_HOME=self.config_home,
                    LANG="C.UTF-8", LC_ALL="C.UTF-8")
         env[ARRIVAL_WAIT_VAR] = str(TEST_ARRIVAL_WAIT_MS)
+        # A Monitor under test makes no input device on this machine (a node
+        # that does not exist keeps it off uinput).
+        env[UINPUT_NODE_VAR] = os.path.join(run_base, "no-uinput")
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         self.env = env
         self.procs = []

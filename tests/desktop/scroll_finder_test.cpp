@@ -43,6 +43,17 @@ TEST(ScrollAppKindTest, ClassNamesMatchExactly) {
   for (auto& [name, kind] : cases) EXPECT_EQ(mt::scroll_app_kind(name), kind) << name;
 }
 
+// Without a window tree a tilt report is wheel notches: TiltSpeed of them,
+// left negative, bounded like the finder's repeats.
+TEST(SidewaysStepsTest, DirectionAndCount) {
+  const struct {
+    int direction, tilt_speed, want;
+  } cases[] = {{+1, 3, -3}, {-1, 3, 3},     {-1, 1, 1},     {+1, 0, 0},      {-1, -5, 0},
+               {0, 3, 0},   {2, 3, 0},      {-1, 1000, 100}, {+1, INT32_MAX, -100}};
+  for (const auto& c : cases)
+    EXPECT_EQ(mt::sideways_steps(c.direction, c.tilt_speed), c.want) << c.direction << " " << c.tilt_speed;
+}
+
 TEST_F(ScrollFinderTest, GenericWindowGetsOneLineMessagePerStep) {
   Handle w = t.add(FakeWindowTree::kRoot, "Notepad", {100, 100, 900, 700}, HS);
   t.cursor = {400, 400};

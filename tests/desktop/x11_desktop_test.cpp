@@ -184,6 +184,40 @@ TEST_F(X11Test, SwappedButtonsStillClickThePrimaryButton) {
   EXPECT_EQ(got[0].x, 5);
 }
 
+// A wheel of Monitor's own (the uinput mouse) as the finder's way out.
+class RecordingWheel final : public platform::SidewaysScroll {
+ public:
+  std::vector<int> steps;
+  bool scroll_sideways(int n) override {
+    steps.push_back(n);
+    return true;
+  }
+  const char* backend_name() const override { return "uinput"; }
+};
+
+TEST_F(X11Test, WithAWheelOfItsOwnTheNotchesGoThereNotThroughXTest) {
+  Window w = client("ScrollTest", 100, 100, 400, 300);
+  warp(300, 250);
+  platform::X11WindowTree tree(server.display());
+  RecordingWheel wheel;
+  tree.set_wheel(&wheel);
+  mt::CFindScrollBar finder(tree);
+  finder.scroll(-1, 3);
+  finder.scroll(+1, 1);
+  // The arrow keys of the browser strategy: the key down is the notch.
+  tree.post_message(w, platform::WM_KEYDOWN, 0x27, 0);
+  tree.post_message(w, platform::WM_KEYUP, 0x27, 0);
+  EXPECT_EQ(wheel.steps, (std::vector<int>{1, 1, 1, -1, 1}));
+
+  // Nothing went through XTest: with the wheel taken away, one click of its
+  // own is the only press.
+  tree.set_wheel(nullptr);
+  tree.post_message(w, platform::WM_HSCROLL, 0, 0);
+  std::vector<XButtonEvent> got = presses(6, 1000);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].button, 6u);
+}
+
 TEST_F(X11Test, DesktopWindowIsNotScrolled) {
   Window w = client("Desktop", 0, 0, 1024, 768);
   Atom desktop = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DESKTOP", False);

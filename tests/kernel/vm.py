@@ -46,6 +46,7 @@ MODULES = [
     "virtio_pci", "9pnet_virtio", "9p",
     "uhid", "hid-generic", "usbhid",
     "dummy_hcd", "libcomposite", "usb_f_hid", "usb_f_fs",
+    "uinput", "evdev",
 ]
 
 

@@ -130,6 +130,7 @@ class PackageContentsTest(unittest.TestCase):
                 self.assertFalse(mode & 0o022, os.path.join(base, name))
 
         self.assertTrue(os.path.isfile(os.path.join(root, "usr/lib/udev/rules.d/70-morvath-t60r.rules")))
+        self.assertTrue(os.path.isfile(os.path.join(root, "usr/lib/udev/rules.d/70-morvath-t60r-uinput.rules")))
         launchers = {"morvath-t60r-monitor": "Monitor", "morvath-t60r-osd": "osd",
                      "morvath-t60r-try": "tools/morvath-t60r-try"}
         autostart = ["morvath-t60r-monitor.desktop", "morvath-t60r-osd.desktop"]

@@ -18,10 +18,10 @@ import subprocess
 import unittest
 
 import harness as h
-from test_sway_lane import Session
+from test_sway_lane import Session, helper
 
 DIST = os.environ.get("MT_DIST", "")
-POINTER = os.path.join(os.environ.get("MT_LANE_HELPERS", ""), "lane-seat-pointer")
+POINTER = helper("lane-seat-pointer") or ""
 SHORTCUT_TITLE = "Q.NIRA Shortcut Dialog"
 PAGE_AT = (370, 66)  # the button page in Option's main window
 KEY_COMBINATION_ENTRY = 9  # a slot menu's "Key Combination", counted with Down

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs a desktop lane (the sway lane, test_sway_lane.py, unless --lane names
-another) inside a session bus of its own.
+another) inside a session bus of its own; programs named by --helper go with
+it (MT_LANE_HELPERS lists them).
 
 sway refuses to run as root. As root this script makes the test user
 (mt-wayland) unless it is there, copies the program folder and the test
@@ -123,13 +124,16 @@ def run_as_root(dist, lane, helpers):
         tests = os.path.join(scratch, "tests")
         os.mkdir(tests)
         modules = [os.path.join(HERE, n) for n in sorted(os.listdir(HERE)) if n.startswith("lane_") and n.endswith(".py")]
-        for src in dict.fromkeys([lane, os.path.join(COMPONENT, "harness.py")] + modules + helpers):
+        shared = [os.path.join(HERE, "test_sway_lane.py"), os.path.join(COMPONENT, "harness.py")]
+        for src in dict.fromkeys([lane] + shared + modules + helpers):
             shutil.copy2(src, tests)
+        helpers = [os.path.join(tests, os.path.basename(src)) for src in helpers]
         home = os.path.join(scratch, "home")
         os.mkdir(home, 0o700)
         chown_tree(scratch, pw.pw_uid, pw.pw_gid)
         env = dict(os.environ, HOME=home, USER=USER, LOGNAME=USER, TMPDIR=scratch,
-                   MT_DIST=os.path.join(scratch, "dist"), MT_LANE_HELPERS=tests, PYTHONDONTWRITEBYTECODE="1")
+                   MT_DIST=os.path.join(scratch, "dist"), PYTHONDONTWRITEBYTECODE="1",
+                   MT_LANE_HELPERS=os.pathsep.join(helpers))
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         cmd = ["setpriv", "--reuid=%d" % pw.pw_uid, "--regid=%d" % pw.pw_gid, "--init-groups"] + \
             lane_command(user_python(), lane)
@@ -151,7 +155,7 @@ def main():
     ap.add_argument("--name", default="sway", help="the lane's name, for the skip message")
     ap.add_argument("--needs", default=",".join(SWAY_TOOLS), help="the programs it needs, comma-separated")
     ap.add_argument("--root-ok", action="store_true", help="as root, run the lane as root")
-    ap.add_argument("--helper", action="append", default=[], help="a test program the lane runs (lane-seat-pointer)")
+    ap.add_argument("--helper", action="append", default=[], help="a test program the lane runs")
     args = ap.parse_args()
     LANE_NAME = args.name
     missing = [t for t in args.needs.split(",") if t and shutil.which(t) is None]
@@ -161,9 +165,8 @@ def main():
         return skip("no Monitor in %s" % args.dist)
     if os.geteuid() == 0 and not args.root_ok:
         return run_as_root(args.dist, args.lane, args.helper)
-    env = dict(os.environ, MT_DIST=args.dist, PYTHONDONTWRITEBYTECODE="1", PYTHONPATH=COMPONENT)
-    if args.helper:
-        env["MT_LANE_HELPERS"] = os.path.dirname(os.path.abspath(args.helper[0]))
+    env = dict(os.environ, MT_DIST=args.dist, PYTHONDONTWRITEBYTECODE="1", PYTHONPATH=COMPONENT,
+               MT_LANE_HELPERS=os.pathsep.join(os.path.abspath(h) for h in args.helper))
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
     return subprocess.run(lane_command(sys.executable, args.lane), cwd=os.path.dirname(os.path.abspath(args.lane)),
                           env=env).returncode

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lane-seat-pointer-v1-client.h"
+#include "virtual-pointer-v1-client.h"
 
 namespace {
 

@@ -33,6 +33,14 @@ FOOT = ["foot", "--app-id=" + FOOT_APP_ID, "sleep", "300"]
 XTERM = ["xterm", "-class", "MtLaneXterm", "-e", "sleep", "300"]
 
 
+def helper(name):
+    """A program run_lane.py passed with --helper, by its file name; None without it."""
+    for path in os.environ.get("MT_LANE_HELPERS", "").split(os.pathsep):
+        if os.path.basename(path) == name and os.access(path, os.X_OK):
+            return path
+    return None
+
+
 class SwayUnavailable(unittest.SkipTest):
     pass
 
