@@ -17,6 +17,7 @@ packages=(
   dbus libglib2.0-bin systemd go-md2man bash-completion
   libwayland-dev
   sway foot xwayland xterm wine wine64
+  grim qt6-wayland
   nodejs
 )
 missing=()

@@ -404,5 +404,25 @@ TEST(SkinFolderDensity, DoubleSizePicturesOnDenseScreens) {
   EXPECT_EQ(plain.picture("a.jpg").image.size(), QSize(20, 10));
 }
 
+// Fractional scales as Wayland compositors and Xft.dpi give them: from 1.5
+// up the double-size picture is sharper than the plain one scaled.
+TEST(SkinFolderDensity, FractionalScalesFromOneAndAHalfTakeDoubleSize) {
+  TempFolder dir;
+  dir.save("a.jpg", skin_test::flat_picture(20, 10, Qt::red));
+  dir.save("a@2x.jpg", skin_test::flat_picture(40, 20, Qt::blue));
+  const struct {
+    double ratio;
+    qreal picked;
+  } cases[] = {{1.0, 1.0}, {1.25, 1.0}, {1.49, 1.0}, {1.5, 2.0}, {1.75, 2.0}, {2.0, 2.0}, {2.25, 2.0}, {3.0, 2.0},
+               {0.0, 1.0}, {-1.5, 1.0}};
+  for (const auto& c : cases) {
+    SkinFolder skin(dir.path());
+    skin.set_device_pixel_ratio(c.ratio);
+    const QImage& a = skin.picture("a.jpg").image;
+    EXPECT_EQ(a.devicePixelRatio(), c.picked) << "ratio " << c.ratio;
+    EXPECT_EQ(logical_size(a), QSize(20, 10)) << "ratio " << c.ratio;
+  }
+}
+
 }  // namespace
 }  // namespace mt

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Runs the sway lane (test_sway_lane.py) inside a session bus of its own.
+"""Runs a module of the sway lane (test_sway_lane.py unless --module names
+another) inside a session bus of its own.
 
 sway refuses to run as root. As root this script makes the test user
 (mt-wayland) unless it is there, copies the program folder and the test
 modules into a scratch folder the user owns (the build folder may be neither
 readable by it nor linkable), runs the lane as that user, and then removes the
 scratch folder and the user it made. As any other user it runs the lane
-directly.
+directly. With --shots, the pictures the module takes ($MT_LANE_SHOTS) are
+kept in that folder.
 
 Exit status: the lane's, or 77 (skipped) when this machine cannot run it; the
 reason is printed."""
@@ -90,12 +92,16 @@ def end_user_processes(uid, ours, timeout=15.0):
         time.sleep(0.05)
 
 
-def lane_command(python):
-    return ["dbus-run-session", "--", python, "test_sway_lane.py"]
+def lane_command(python, module):
+    return ["dbus-run-session", "--", python, module]
 
 
 # What the lane runs from the program folder.
-LANE_FILES = ("Monitor", "hiddriver-sim.so", "Lang", "tools/virtual-mouse")
+LANE_FILES = ("Monitor", "hiddriver-sim.so", "Lang", "tools/virtual-mouse", "Option", "osd", "Skins")
+
+
+def lane_modules():
+    return [n for n in os.listdir(HERE) if n.startswith("test_") and n.endswith(".py")]
 
 
 def copy_program_folder(dist, to):
@@ -108,7 +114,14 @@ def copy_program_folder(dist, to):
             shutil.copy2(src, os.path.join(to, name))
 
 
-def run_as_root(dist):
+def keep_shots(src, dest):
+    if dest and os.path.isdir(src):
+        os.makedirs(dest, exist_ok=True)
+        for name in os.listdir(src):
+            shutil.copyfile(os.path.join(src, name), os.path.join(dest, name))
+
+
+def run_as_root(dist, module, shots):
     if shutil.which("useradd") is None or shutil.which("setpriv") is None:
         return skip("as root it needs useradd and setpriv to run sway as a test user")
     pw, made = ensure_user()
@@ -120,17 +133,21 @@ def run_as_root(dist):
         copy_program_folder(dist, os.path.join(scratch, "dist"))
         tests = os.path.join(scratch, "tests")
         os.mkdir(tests)
-        for src in (os.path.join(HERE, "test_sway_lane.py"), os.path.join(COMPONENT, "harness.py")):
+        for src in [os.path.join(HERE, m) for m in lane_modules()] + [os.path.join(COMPONENT, "harness.py")]:
             shutil.copy(src, tests)
+        shots_dir = os.path.join(scratch, "shots")
+        os.mkdir(shots_dir)
         home = os.path.join(scratch, "home")
         os.mkdir(home, 0o700)
         chown_tree(scratch, pw.pw_uid, pw.pw_gid)
         env = dict(os.environ, HOME=home, USER=USER, LOGNAME=USER, TMPDIR=scratch,
-                   MT_DIST=os.path.join(scratch, "dist"), PYTHONDONTWRITEBYTECODE="1")
+                   MT_DIST=os.path.join(scratch, "dist"), PYTHONDONTWRITEBYTECODE="1", MT_LANE_SHOTS=shots_dir)
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         cmd = ["setpriv", "--reuid=%d" % pw.pw_uid, "--regid=%d" % pw.pw_gid, "--init-groups"] + \
-            lane_command(user_python())
-        return subprocess.run(cmd, cwd=tests, env=env).returncode
+            lane_command(user_python(), module)
+        status = subprocess.run(cmd, cwd=tests, env=env).returncode
+        keep_shots(shots_dir, shots)
+        return status
     finally:
         end_user_processes(pw.pw_uid, made)
         shutil.rmtree(scratch, ignore_errors=True)
@@ -143,17 +160,24 @@ def run_as_root(dist):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--dist", required=True, help="the program folder (Monitor, tools/)")
+    ap.add_argument("--module", default="test_sway_lane.py", help="the lane's module to run")
+    ap.add_argument("--shots", default="", help="a folder for the pictures the module takes")
     args = ap.parse_args()
+    if args.module not in lane_modules():
+        ap.error("no lane module %s in %s" % (args.module, HERE))
     missing = [t for t in TOOLS if shutil.which(t) is None]
     if missing:
         return skip("missing %s (scripts/install-deps.sh installs them)" % ", ".join(missing))
     if not os.path.isfile(os.path.join(args.dist, "Monitor")):
         return skip("no Monitor in %s" % args.dist)
     if os.geteuid() == 0:
-        return run_as_root(args.dist)
+        return run_as_root(args.dist, args.module, args.shots)
     env = dict(os.environ, MT_DIST=args.dist, PYTHONDONTWRITEBYTECODE="1", PYTHONPATH=COMPONENT)
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-    return subprocess.run(lane_command(sys.executable), cwd=HERE, env=env).returncode
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+        env["MT_LANE_SHOTS"] = os.path.abspath(args.shots)
+    return subprocess.run(lane_command(sys.executable, args.module), cwd=HERE, env=env).returncode
 
 
 if __name__ == "__main__":

@@ -1,0 +1,410 @@
+"""Option and the on-screen display as native Wayland clients of a headless
+sway (QT_QPA_PLATFORM=wayland), checked from the compositor's side: its tree
+(app ids, rects, focus), grim's pictures of the output, and pointer clicks
+from the seat.
+
+- Option: its corners show the desktop under them, its app id is the desktop
+  entry's id, a dialog is a child toplevel placed over the main window, and
+  a menu is a popup placed at its button.
+- The display: a layer-shell panel at the configured place (two places),
+  the window in front keeps the focus while it shows, a click at the panel's
+  place reaches the window under it, and nothing is said about window
+  opacity.
+
+One sway session, one Monitor with the virtual mouse, one Option and one
+display serve the whole module. Pictures go to $MT_LANE_SHOTS when set. Run
+by run_lane.py --module test_sway_windows.py; exits 77 when sway cannot
+start here."""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+import harness as h
+import test_sway_lane as lane
+
+DIST = os.environ.get("MT_DIST", "")
+SHOTS = os.environ.get("MT_LANE_SHOTS", "")
+
+# What lies under the windows: the output's background, and the terminals'.
+DESKTOP = (0x2B, 0x5D, 0x8C)
+TERMINAL = (0x6A, 0x2C, 0x4E)
+TERMINAL_HEX = "%02x%02x%02x" % TERMINAL
+# Terminals that show nothing but their background (no cursor either).
+LEFT_APP_ID = "mt-lane-left"
+RIGHT_APP_ID = "mt-lane-right"
+BLANK = ["sh", "-c", "printf '\\033[?25l'; exec sleep 300"]
+
+# Option's skin: the main window's language button (skin_main.ini key 13).
+ID_MAIN_RESTORE = 5012
+ID_MAIN_LANGUAGE = 5013
+
+# The display's places (OsdPlace) and its panel's margin from the edges.
+OSD_BOTTOM_RIGHT = 1
+OSD_TOP_LEFT = 4
+OSD_MARGIN = 48
+OSD_HOLD_TENTHS = 600  # one minute: each test hides the panel itself
+
+
+def foot(app_id):
+    return ["foot", "--app-id=" + app_id, "-o", "colors.background=" + TERMINAL_HEX] + BLANK
+
+
+class Picture:
+    """One grim picture of the whole output (binary PPM)."""
+
+    def __init__(self, data):
+        fields = []
+        at = 0
+        while len(fields) < 4:
+            while data[at:at + 1].isspace():
+                at += 1
+            if data[at:at + 1] == b"#":
+                at = data.index(b"\n", at)
+                continue
+            end = at
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[at:end])
+            at = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise AssertionError("grim wrote no 8-bit PPM: %r" % fields)
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[at + 1:]
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+    def bounds_unlike(self, colour, box):
+        """(left, top, right, bottom) of the pixels in box (x, y, w, h) that
+        are not `colour`, or None."""
+        x0, y0, w, h_ = box
+        xs, ys = [], []
+        for y in range(y0, y0 + h_):
+            row = self.pixels[(y * self.width + x0) * 3:(y * self.width + x0 + w) * 3]
+            for x in range(w):
+                if tuple(row[x * 3:x * 3 + 3]) != colour:
+                    xs.append(x0 + x)
+                    ys.append(y)
+        if not xs:
+            return None
+        return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def close_enough(a, b, slack=2):
+    return all(abs(p - q) <= slack for p, q in zip(a, b))
+
+
+class SwayWindowsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not DIST or not all(os.path.exists(os.path.join(DIST, n)) for n in ("Monitor", "Option", "osd", "Skins")):
+            raise unittest.SkipTest("MT_DIST does not name a program folder with Monitor, Option, osd and Skins")
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            raise unittest.SkipTest("no session bus (run through run_lane.py)")
+        if shutil.which("grim") is None:
+            raise unittest.SkipTest("no grim (scripts/install-deps.sh installs it)")
+        s = cls.s = h.Sandbox()
+        s.open_sandbox(DIST)
+        s.install_option()
+        s.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+        s.env["ASAN_OPTIONS"] = "detect_leaks=1:strict_string_checks=0"
+        # As sway's own session says: the programs pick their desktop's ways.
+        s.env["XDG_CURRENT_DESKTOP"] = "sway"
+        try:
+            cls.session = lane.Session(s)
+        except BaseException:
+            s.close_sandbox()
+            raise
+        try:
+            cls.setup_desktop()
+            s.write_config(current_profile=0, show_profile_osd=1)
+            cls.vm = s.mouse()
+            cls.monitor = s.start_monitor()
+            cls.vm.wait_writes(1)
+            wayland = dict(s.env, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client")
+            cls.option = s.start_option(env=wayland)
+            cls.osd = cls.start_osd(dict(s.env, QT_QPA_PLATFORM="wayland"))
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+        # The programs' logs beside the pictures, to read what they saw.
+        for name, p in (("option", getattr(cls, "option", None)), ("osd", getattr(cls, "osd", None))):
+            if SHOTS and p is not None:
+                shutil.copyfile(p.log_path, os.path.join(SHOTS, name + ".log"))
+        reports = cls.s.close_sandbox()
+        if reports:
+            raise AssertionError("sanitizer report:\n" + "\n".join(reports))
+
+    @classmethod
+    def setup_desktop(cls):
+        for command in ("output * bg #%02x%02x%02x solid_color" % DESKTOP,
+                        "bar mode invisible",  # the whole output is free
+                        "default_border none", "default_floating_border none",
+                        "focus_follows_mouse no"):
+            out = cls.session.swaymsg(command)
+            if out.returncode != 0:
+                raise AssertionError("swaymsg %s: %s" % (command, out.stdout + out.stderr))
+        outputs = json.loads(cls.session.swaymsg("-t", "get_outputs").stdout)
+        rect = outputs[0]["rect"]
+        cls.screen = (rect["x"], rect["y"], rect["width"], rect["height"])
+        # swaybg paints the background once it is up.
+        h.wait_until(lambda: cls.picture().at(cls.screen[2] // 2, cls.screen[3] // 2) == DESKTOP, 20,
+                     "the desktop's colour on the output")
+
+    @classmethod
+    def start_osd(cls, env):
+        s = cls.s
+        h.place(os.path.join(s.dist, "osd"), os.path.join(s.folder, "osd"))
+        log = os.path.join(s.root, "osd.log")
+        s.monitor_logs.append(log)
+        with open(log, "w") as out:
+            p = subprocess.Popen([os.path.join(s.folder, "osd")], env=env, cwd=s.root,
+                                 stdin=subprocess.DEVNULL, stdout=out, stderr=out)
+        s.procs.append(p)
+        p.log_path = log
+        s.wait_log(p, "osd: started")
+        return p
+
+    # --- helpers -------------------------------------------------------------
+
+    @classmethod
+    def picture(cls, name=None):
+        out = subprocess.run(["grim", "-t", "ppm", "-"], env=cls.s.env, capture_output=True, timeout=20)
+        if out.returncode != 0:
+            raise AssertionError("grim: %s" % out.stderr.decode(errors="replace"))
+        if name and SHOTS:
+            subprocess.run(["grim", os.path.join(SHOTS, name + ".png")], env=cls.s.env, timeout=20)
+        return Picture(out.stdout)
+
+    def tree_nodes(self):
+        out = self.session.swaymsg("-t", "get_tree")
+        self.assertEqual(out.returncode, 0, out.stderr)
+        stack, nodes = [json.loads(out.stdout)], []
+        while stack:
+            n = stack.pop()
+            if n.get("pid"):
+                nodes.append(n)
+            stack.extend(n.get("nodes", []) + n.get("floating_nodes", []))
+        return nodes
+
+    def windows_of(self, pid):
+        return [n for n in self.tree_nodes() if n["pid"] == pid]
+
+    def window(self, app_id):
+        found = [n for n in self.tree_nodes() if n.get("app_id") == app_id]
+        return found[0] if found else None
+
+    def focused_app_id(self):
+        for n in self.tree_nodes():
+            if n.get("focused"):
+                return n.get("app_id")
+        return None
+
+    @staticmethod
+    def content(node):
+        """The window's own surface on the output: x, y, width, height."""
+        r, w = node["rect"], node["window_rect"]
+        return r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]
+
+    def click(self, x, y):
+        for command in ("seat seat0 cursor set %d %d" % (x, y), "seat seat0 cursor press button1",
+                        "seat seat0 cursor release button1"):
+            out = self.session.swaymsg(command)
+            self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+
+    def post(self, title, msg, wparam=0, lparam=0):
+        self.assertTrue(self.s.bus.post(title, msg, wparam, lparam), "%s is not on the bus" % title)
+
+    def option_log(self):
+        return self.s.log_lines(self.option)
+
+    def open_terminal(self, app_id):
+        p = self.s.spawn(foot(app_id), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lane.SwayLaneTest.close_window, p)
+        h.wait_until(lambda: self.window(app_id) is not None, 20, "the terminal %s" % app_id)
+        return p
+
+    # --- Option ----------------------------------------------------------------
+
+    def option_main(self):
+        h.wait_until(lambda: self.windows_of(self.option.pid), 20, "Option's window in sway's tree")
+        return self.windows_of(self.option.pid)[0]
+
+    def test_option_is_one_app_with_see_through_corners(self):
+        main = self.option_main()
+        self.assertEqual(main.get("app_id"), h.OPTION_DESKTOP_ID)
+        self.assertEqual(main.get("shell"), "xdg_shell", "Option runs as a native Wayland client")
+        x, y, w, hh = self.content(main)
+        self.assertGreater(w, 100)
+        picture = self.picture("option_main_wayland")
+        corners = {"top left": (x, y), "top right": (x + w - 1, y), "bottom left": (x, y + hh - 1),
+                   "bottom right": (x + w - 1, y + hh - 1)}
+        for name, (px, py) in corners.items():
+            with self.subTest(corner=name):
+                self.assertTrue(close_enough(picture.at(px, py), DESKTOP),
+                                "the %s corner shows %s, not the desktop under it" % (name, picture.at(px, py)))
+        self.assertFalse(close_enough(picture.at(x + w // 2, y + hh // 2), DESKTOP), "the window itself is drawn")
+
+    def test_option_dialog_is_a_child_over_its_window(self):
+        main = self.option_main()
+        toplevels_before = len(re.findall(r"xdg_surface@\d+\.get_toplevel", "\n".join(self.option_log())))
+        self.post(h.OPTION_TITLE, h.WM_COMMAND, ID_MAIN_RESTORE)
+        h.wait_until(lambda: len(self.windows_of(self.option.pid)) == 2, 20, "the confirmation beside the window")
+        dialog = [n for n in self.windows_of(self.option.pid) if n["id"] != main["id"]][0]
+        try:
+            self.assertEqual(dialog.get("app_id"), h.OPTION_DESKTOP_ID)
+            mx, my, mw, mh = self.content(main)
+            dx, dy, dw, dh = self.content(dialog)
+            self.assertTrue(mx <= dx and my <= dy and dx + dw <= mx + mw and dy + dh <= my + mh,
+                            "the dialog %s lies over the window %s" % ((dx, dy, dw, dh), (mx, my, mw, mh)))
+            h.wait_until(lambda: self.focused_app_id() == h.OPTION_DESKTOP_ID and
+                         [n for n in self.tree_nodes() if n.get("focused")][0]["id"] == dialog["id"],
+                         10, "the dialog in front with the focus")
+            self.picture("option_dialog_wayland")
+            # The dialog's toplevel names the main window's as its parent.
+            log = "\n".join(self.option_log())
+            made = re.findall(r"xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)", log)
+            self.assertEqual(len(made), toplevels_before + 1, "one more toplevel for the dialog")
+            parents = re.findall(r"xdg_toplevel@%s\.set_parent\(xdg_toplevel@(\d+)\)" % made[-1], log)
+            self.assertTrue(parents, "the dialog's toplevel has no parent")
+            self.assertEqual(parents[-1], made[0], "the dialog's parent is the main window")
+        finally:
+            # Escape is taken by the dialog; its close button is not on the
+            # bus: closing it ends the confirmation with "no".
+            dx, dy, dw, dh = self.content(dialog)
+            self.session.swaymsg("[con_id=%d] kill" % dialog["id"])
+            h.wait_until(lambda: len(self.windows_of(self.option.pid)) == 1, 20, "the confirmation gone")
+
+    def test_option_menu_is_a_popup_at_its_button(self):
+        self.option_main()
+        self.post(h.OPTION_TITLE, h.WM_COMMAND, ID_MAIN_LANGUAGE)
+
+        def popup_made():
+            return re.findall(r"xdg_wm_base@\d+\.get_xdg_popup\(new id xdg_popup@(\d+), xdg_surface@(\d+), "
+                              r"xdg_positioner@(\d+)\)", "\n".join(self.option_log()))
+        h.wait_until(popup_made, 20, "the language menu as a popup")
+        popup, parent, positioner = popup_made()[-1]
+        log = "\n".join(self.option_log())
+        toplevel_surfaces = re.findall(r"xdg_surface@(\d+)\.get_toplevel", log)
+        self.assertIn(parent, toplevel_surfaces, "the menu's parent is a toplevel of Option")
+        anchor = re.findall(r"xdg_positioner@%s\.set_anchor_rect\((-?\d+), (-?\d+), (\d+), (\d+)\)" % positioner, log)
+        self.assertTrue(anchor, "the menu has an anchor")
+        ax, ay, _, _ = map(int, anchor[-1])
+        button = self.language_button()
+        # The menu opens under its button, in the window's own coordinates.
+        self.assertTrue(button[0] - 2 <= ax <= button[0] + 2 and abs(ay - (button[1] + button[3])) <= 2,
+                        "anchor %s, button %s" % ((ax, ay), button))
+        self.picture("option_menu_wayland")
+        # The menu goes as it came: Escape through the compositor is not
+        # ours to type, a click outside it closes it.
+        x, y, w, hh = self.content(self.option_main())
+        self.click(x + 5, y + hh // 2)
+        h.wait_until(lambda: re.search(r"xdg_popup@%s\.destroy\(\)" % popup, "\n".join(self.option_log())), 20,
+                     "the menu gone")
+
+    def language_button(self):
+        """(left, top, width, height) of the language button, from the skin."""
+        desc = os.path.join(self.s.folder, "Skins")
+        for base, _, files in os.walk(desc):
+            for name in files:
+                if name.lower() == "skin_main.ini":
+                    text = open(os.path.join(base, name), "rb").read()
+                    text = text.decode("utf-16") if text[:2] in (b"\xff\xfe", b"\xfe\xff") else text.decode("latin-1")
+                    m = re.search(r"^\s*13\s*=\s*[^,]*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)", text, re.M)
+                    if m:
+                        return tuple(map(int, m.groups()))
+        self.fail("no language button in skin_main.ini")
+
+    # --- the display -----------------------------------------------------------
+
+    def show_panel(self, place):
+        before = sum(1 for l in self.s.log_lines(self.osd) if l.startswith("osd: shown profile"))
+        self.post(h.OSD_TITLE, h.WM_OSD_CONFIG, 0, (place << 16) | OSD_HOLD_TENTHS)
+        self.post(h.OSD_TITLE, h.WM_OSD_SHOW, 40, 2 << 16)
+        self.s.wait_log(self.osd, "osd: shown profile", count=before + 1)
+
+    def hide_panel(self):
+        before = sum(1 for l in self.s.log_lines(self.osd) if l.startswith("osd: hidden"))
+        # Off hides what shows at once; on again for the next.
+        self.post(h.OSD_TITLE, h.WM_OSD_CONFIG, 0, 0x8000 << 16)
+        self.s.wait_log(self.osd, "osd: hidden", count=before + 1)
+        self.post(h.OSD_TITLE, h.WM_OSD_CONFIG, 0, 0)
+
+    def panel_bounds(self, name):
+        """Where the panel shows over the two terminals (left, top, right,
+        bottom), once it does."""
+        found = []
+
+        def shown():
+            found[:] = [self.picture().bounds_unlike(TERMINAL, self.screen)]
+            return found[0] is not None
+        h.wait_until(shown, 20, "the panel on the output")
+        self.picture(name)
+        return found[0]
+
+    def test_display_panel_at_its_place_passes_focus_and_clicks(self):
+        self.assertIn("osd: the panel is a layer-shell surface", self.s.log_lines(self.osd))
+        sx, sy, sw, sh = self.screen
+        # A workspace of their own, clear of Option's windows.
+        self.session.swaymsg("workspace mt-lane-display")
+        self.addCleanup(self.session.swaymsg, "workspace 1")
+        # Two terminals side by side over the whole output; the left one in front.
+        self.open_terminal(LEFT_APP_ID)
+        self.open_terminal(RIGHT_APP_ID)
+        self.session.swaymsg("[app_id=%s] focus" % LEFT_APP_ID)
+        h.wait_until(lambda: self.focused_app_id() == LEFT_APP_ID, 10, "the left terminal in front")
+        h.wait_until(lambda: self.picture().bounds_unlike(TERMINAL, self.screen) is None, 20,
+                     "only the terminals on the output")
+        cases = (
+            (OSD_TOP_LEFT, "osd_top_left_wayland",
+             lambda b: (b[0] - sx, b[1] - sy) == (OSD_MARGIN, OSD_MARGIN)),
+            (OSD_BOTTOM_RIGHT, "osd_bottom_right_wayland",
+             lambda b: (sx + sw - b[2], sy + sh - b[3]) == (OSD_MARGIN, OSD_MARGIN)),
+        )
+        for place, name, placed in cases:
+            with self.subTest(place=place):
+                self.show_panel(place)
+                try:
+                    bounds = self.panel_bounds(name)
+                    self.assertTrue(placed(bounds), "the panel shows at %s on a screen %s" % (bounds, self.screen))
+                    self.assertEqual(self.focused_app_id(), LEFT_APP_ID, "the window in front keeps the focus")
+                    # A click on the panel lands on the terminal under it.
+                    under = LEFT_APP_ID if bounds[0] < sx + sw // 2 else RIGHT_APP_ID
+                    other = RIGHT_APP_ID if under == LEFT_APP_ID else LEFT_APP_ID
+                    self.session.swaymsg("[app_id=%s] focus" % other)
+                    h.wait_until(lambda: self.focused_app_id() == other, 10, "%s in front" % other)
+                    self.click((bounds[0] + bounds[2]) // 2, (bounds[1] + bounds[3]) // 2)
+                    h.wait_until(lambda: self.focused_app_id() == under, 10,
+                                 "the click on the panel reaching %s" % under)
+                    self.session.swaymsg("[app_id=%s] focus" % LEFT_APP_ID)
+                    h.wait_until(lambda: self.focused_app_id() == LEFT_APP_ID, 10, "the left terminal in front")
+                finally:
+                    self.hide_panel()
+        log = "\n".join(self.s.log_lines(self.osd))
+        self.assertNotIn("window opacity", log)
+        self.assertNotIn("osd: the layer-shell panel failed", log)
+
+
+def main():
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(SwayWindowsTest)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    if not result.wasSuccessful():
+        return 1
+    unavailable = [reason for _, reason in result.skipped if "sway" in reason]
+    if unavailable or len(result.skipped) >= result.testsRun:
+        return lane.SKIP
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
