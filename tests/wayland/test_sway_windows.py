@@ -39,9 +39,8 @@ LEFT_APP_ID = "mt-lane-left"
 RIGHT_APP_ID = "mt-lane-right"
 BLANK = ["sh", "-c", "printf '\\033[?25l'; exec sleep 300"]
 
-# Option's skin: the main window's language button (skin_main.ini key 13).
+# Option's main window: its restore button's command.
 ID_MAIN_RESTORE = 5012
-ID_MAIN_LANGUAGE = 5013
 
 # The display's places (OsdPlace) and its panel's margin from the edges.
 OSD_BOTTOM_RIGHT = 1
@@ -254,40 +253,49 @@ class SwayWindowsTest(unittest.TestCase):
                 self.assertTrue(close_enough(picture.at(px, py), DESKTOP),
                                 "the %s corner shows %s, not the desktop under it" % (name, picture.at(px, py)))
         self.assertFalse(close_enough(picture.at(x + w // 2, y + hh // 2), DESKTOP), "the window itself is drawn")
+        # sway keeps no minimised windows: its button is not there, nor drawn.
+        bx, by, bw, bh = self.skin_button(8)
+        drawn = [(px, py) for py in range(y + by, y + by + bh) for px in range(x + bx, x + bx + bw)
+                 if picture.at(px, py) != picture.at(x + bx - 2, py)]
+        self.assertEqual(drawn, [], "the minimise button shows on a desktop without minimise")
 
     def test_option_dialog_is_a_child_over_its_window(self):
         main = self.option_main()
         toplevels_before = len(re.findall(r"xdg_surface@\d+\.get_toplevel", "\n".join(self.option_log())))
+        before = self.picture()
         self.post(h.OPTION_TITLE, h.WM_COMMAND, ID_MAIN_RESTORE)
         h.wait_until(lambda: len(self.windows_of(self.option.pid)) == 2, 20, "the confirmation beside the window")
         dialog = [n for n in self.windows_of(self.option.pid) if n["id"] != main["id"]][0]
-        try:
-            self.assertEqual(dialog.get("app_id"), h.OPTION_DESKTOP_ID)
-            mx, my, mw, mh = self.content(main)
-            dx, dy, dw, dh = self.content(dialog)
-            self.assertTrue(mx <= dx and my <= dy and dx + dw <= mx + mw and dy + dh <= my + mh,
-                            "the dialog %s lies over the window %s" % ((dx, dy, dw, dh), (mx, my, mw, mh)))
-            h.wait_until(lambda: self.focused_app_id() == h.OPTION_DESKTOP_ID and
-                         [n for n in self.tree_nodes() if n.get("focused")][0]["id"] == dialog["id"],
-                         10, "the dialog in front with the focus")
-            self.picture("option_dialog_wayland")
-            # The dialog's toplevel names the main window's as its parent.
-            log = "\n".join(self.option_log())
-            made = re.findall(r"xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)", log)
-            self.assertEqual(len(made), toplevels_before + 1, "one more toplevel for the dialog")
-            parents = re.findall(r"xdg_toplevel@%s\.set_parent\(xdg_toplevel@(\d+)\)" % made[-1], log)
-            self.assertTrue(parents, "the dialog's toplevel has no parent")
-            self.assertEqual(parents[-1], made[0], "the dialog's parent is the main window")
-        finally:
-            # Escape is taken by the dialog; its close button is not on the
-            # bus: closing it ends the confirmation with "no".
-            dx, dy, dw, dh = self.content(dialog)
-            self.session.swaymsg("[con_id=%d] kill" % dialog["id"])
-            h.wait_until(lambda: len(self.windows_of(self.option.pid)) == 1, 20, "the confirmation gone")
+        self.addCleanup(self.close_dialog, dialog)
+        self.assertEqual(dialog.get("app_id"), h.OPTION_DESKTOP_ID)
+        mx, my, mw, mh = self.content(main)
+        dx, dy, dw, dh = self.content(dialog)
+        self.assertTrue(mx <= dx and my <= dy and dx + dw <= mx + mw and dy + dh <= my + mh,
+                        "the dialog %s lies over the window %s" % ((dx, dy, dw, dh), (mx, my, mw, mh)))
+        h.wait_until(lambda: [n["id"] for n in self.tree_nodes() if n.get("focused")] == [dialog["id"]], 10,
+                     "the dialog in front with the focus")
+        centre = (dx + dw // 2, dy + dh // 2)
+        h.wait_until(lambda: self.picture().at(*centre) != before.at(*centre), 20, "the dialog drawn over the window")
+        self.picture("option_dialog_wayland")
+        # The dialog's toplevel names the main window's as its parent.
+        log = "\n".join(self.option_log())
+        made = re.findall(r"xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)", log)
+        self.assertEqual(len(made), toplevels_before + 1, "one more toplevel for the dialog")
+        parents = re.findall(r"xdg_toplevel@%s\.set_parent\(xdg_toplevel@(\d+)\)" % made[-1], log)
+        self.assertTrue(parents, "the dialog's toplevel has no parent")
+        self.assertEqual(parents[-1], made[0], "the dialog's parent is the main window")
+
+    def close_dialog(self, dialog):
+        # Escape is the dialog's own; the compositor's close ends it as "no".
+        self.session.swaymsg("[con_id=%d] kill" % dialog["id"])
+        h.wait_until(lambda: len(self.windows_of(self.option.pid)) == 1, 20, "the confirmation gone")
 
     def test_option_menu_is_a_popup_at_its_button(self):
-        self.option_main()
-        self.post(h.OPTION_TITLE, h.WM_COMMAND, ID_MAIN_LANGUAGE)
+        x, y, w, hh = self.content(self.option_main())
+        # A click, as a user opens it: a popup grabs the pointer with the
+        # click's serial.
+        bx, by, bw, bh = self.skin_button(13)
+        self.click(x + bx + bw // 2, y + by + bh // 2)
 
         def popup_made():
             return re.findall(r"xdg_wm_base@\d+\.get_xdg_popup\(new id xdg_popup@(\d+), xdg_surface@(\d+), "
@@ -300,30 +308,28 @@ class SwayWindowsTest(unittest.TestCase):
         anchor = re.findall(r"xdg_positioner@%s\.set_anchor_rect\((-?\d+), (-?\d+), (\d+), (\d+)\)" % positioner, log)
         self.assertTrue(anchor, "the menu has an anchor")
         ax, ay, _, _ = map(int, anchor[-1])
-        button = self.language_button()
+        button = self.skin_button(13)
         # The menu opens under its button, in the window's own coordinates.
         self.assertTrue(button[0] - 2 <= ax <= button[0] + 2 and abs(ay - (button[1] + button[3])) <= 2,
                         "anchor %s, button %s" % ((ax, ay), button))
         self.picture("option_menu_wayland")
-        # The menu goes as it came: Escape through the compositor is not
-        # ours to type, a click outside it closes it.
-        x, y, w, hh = self.content(self.option_main())
-        self.click(x + 5, y + hh // 2)
+        # A click outside the menu closes it.
+        self.click(x + 500, y + 30)  # the empty title bar
         h.wait_until(lambda: re.search(r"xdg_popup@%s\.destroy\(\)" % popup, "\n".join(self.option_log())), 20,
                      "the menu gone")
 
-    def language_button(self):
-        """(left, top, width, height) of the language button, from the skin."""
+    def skin_button(self, key):
+        """(left, top, width, height) of a main window's button, from the skin."""
         desc = os.path.join(self.s.folder, "Skins")
         for base, _, files in os.walk(desc):
             for name in files:
                 if name.lower() == "skin_main.ini":
                     text = open(os.path.join(base, name), "rb").read()
                     text = text.decode("utf-16") if text[:2] in (b"\xff\xfe", b"\xfe\xff") else text.decode("latin-1")
-                    m = re.search(r"^\s*13\s*=\s*[^,]*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)", text, re.M)
+                    m = re.search(r"^\s*%d\s*=\s*[^,]*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)" % key, text, re.M)
                     if m:
                         return tuple(map(int, m.groups()))
-        self.fail("no language button in skin_main.ini")
+        self.fail("no button %d in skin_main.ini" % key)
 
     # --- the display -----------------------------------------------------------
 
