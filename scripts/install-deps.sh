@@ -17,8 +17,8 @@ packages=(
   dbus libglib2.0-bin systemd go-md2man bash-completion
   libwayland-dev
   sway foot xwayland xterm wine wine64
-  grim qt6-wayland
   nodejs
+  grim qt6-wayland
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -97,7 +97,8 @@ def lane_command(python, module):
 
 
 # What the lane runs from the program folder.
-LANE_FILES = ("Monitor", "hiddriver-sim.so", "Lang", "tools/virtual-mouse", "Option", "osd", "Skins")
+LANE_FILES = ("Monitor", "hiddriver-sim.so", "Lang", "tools/virtual-mouse", "Option", "osd", "Skins",
+              "tools/lane-pointer")
 
 
 def lane_modules():

@@ -12,7 +12,7 @@ from the seat.
   opacity.
 
 One sway session, one Monitor with the virtual mouse, one Option and one
-display serve the whole module. Pictures go to $MT_LANE_SHOTS when set. Run
+display serve the whole module; lane-pointer puts a pointer on the seat. Pictures go to $MT_LANE_SHOTS when set. Run
 by run_lane.py --module test_sway_windows.py; exits 77 when sway cannot
 start here."""
 
@@ -46,6 +46,7 @@ ID_MAIN_RESTORE = 5012
 OSD_BOTTOM_RIGHT = 1
 OSD_TOP_LEFT = 4
 OSD_MARGIN = 48
+OSD_SIZE = (320, 96)  # osd_normal.jpg
 OSD_HOLD_TENTHS = 600  # one minute: each test hides the panel itself
 
 
@@ -122,6 +123,7 @@ class SwayWindowsTest(unittest.TestCase):
             raise
         try:
             cls.setup_desktop()
+            cls.add_pointer()
             s.write_config(current_profile=0, show_profile_osd=1)
             cls.vm = s.mouse()
             cls.monitor = s.start_monitor()
@@ -149,7 +151,8 @@ class SwayWindowsTest(unittest.TestCase):
         for command in ("output * bg #%02x%02x%02x solid_color" % DESKTOP,
                         "bar mode invisible",  # the whole output is free
                         "default_border none", "default_floating_border none",
-                        "focus_follows_mouse no"):
+                        "focus_follows_mouse no",
+                        "seat seat0 hide_cursor 100"):  # out of the pictures
             out = cls.session.swaymsg(command)
             if out.returncode != 0:
                 raise AssertionError("swaymsg %s: %s" % (command, out.stdout + out.stderr))
@@ -159,6 +162,16 @@ class SwayWindowsTest(unittest.TestCase):
         # swaybg paints the background once it is up.
         h.wait_until(lambda: cls.picture().at(cls.screen[2] // 2, cls.screen[3] // 2) == DESKTOP, 20,
                      "the desktop's colour on the output")
+
+    @classmethod
+    def add_pointer(cls):
+        """A pointer on the seat (headless sway has none), so the clients
+        get the clicks of the seat's cursor commands."""
+        cls.pointer = cls.s.spawn([os.path.join(cls.s.dist, "tools", "lane-pointer")], stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        said = cls.pointer.stdout.readline()
+        if "lane-pointer: ready" not in said:
+            raise AssertionError("no pointer on the seat: %s" % said)
 
     @classmethod
     def start_osd(cls, env):
@@ -295,16 +308,17 @@ class SwayWindowsTest(unittest.TestCase):
         # A click, as a user opens it: a popup grabs the pointer with the
         # click's serial.
         bx, by, bw, bh = self.skin_button(13)
+        before = self.picture()
         self.click(x + bx + bw // 2, y + by + bh // 2)
 
         def popup_made():
-            return re.findall(r"xdg_wm_base@\d+\.get_xdg_popup\(new id xdg_popup@(\d+), xdg_surface@(\d+), "
+            return re.findall(r"xdg_surface@\d+\.get_popup\(new id xdg_popup@(\d+), xdg_surface@(\d+), "
                               r"xdg_positioner@(\d+)\)", "\n".join(self.option_log()))
         h.wait_until(popup_made, 20, "the language menu as a popup")
         popup, parent, positioner = popup_made()[-1]
         log = "\n".join(self.option_log())
-        toplevel_surfaces = re.findall(r"xdg_surface@(\d+)\.get_toplevel", log)
-        self.assertIn(parent, toplevel_surfaces, "the menu's parent is a toplevel of Option")
+        main_surface = re.findall(r"xdg_surface@(\d+)\.get_toplevel", log)[0]
+        self.assertEqual(parent, main_surface, "the menu's parent is the main window")
         anchor = re.findall(r"xdg_positioner@%s\.set_anchor_rect\((-?\d+), (-?\d+), (\d+), (\d+)\)" % positioner, log)
         self.assertTrue(anchor, "the menu has an anchor")
         ax, ay, _, _ = map(int, anchor[-1])
@@ -312,6 +326,8 @@ class SwayWindowsTest(unittest.TestCase):
         # The menu opens under its button, in the window's own coordinates.
         self.assertTrue(button[0] - 2 <= ax <= button[0] + 2 and abs(ay - (button[1] + button[3])) <= 2,
                         "anchor %s, button %s" % ((ax, ay), button))
+        below = (x + ax + 20, y + ay + 20)  # inside the menu
+        h.wait_until(lambda: self.picture().at(*below) != before.at(*below), 20, "the menu drawn")
         self.picture("option_menu_wayland")
         # A click outside the menu closes it.
         self.click(x + 500, y + 30)  # the empty title bar
@@ -349,12 +365,16 @@ class SwayWindowsTest(unittest.TestCase):
     def panel_bounds(self, name):
         """Where the panel shows over the two terminals (left, top, right,
         bottom), once it does."""
-        found = []
+        found = [None]
 
         def shown():
-            found[:] = [self.picture().bounds_unlike(TERMINAL, self.screen)]
-            return found[0] is not None
-        h.wait_until(shown, 20, "the panel on the output")
+            # The cursor hides a moment after the last click.
+            found[0] = self.picture().bounds_unlike(TERMINAL, self.screen)
+            return found[0] is not None and (found[0][2] - found[0][0], found[0][3] - found[0][1]) == OSD_SIZE
+        try:
+            h.wait_until(shown, 20, "the panel on the output")
+        except AssertionError:
+            self.fail("no panel of %s on the output; what differs from the terminals: %s" % (OSD_SIZE, found[0]))
         self.picture(name)
         return found[0]
 
