@@ -10,6 +10,8 @@ from the seat.
   the window in front keeps the focus while it shows, a click at the panel's
   place reaches the window under it, and nothing is said about window
   opacity.
+- An output of scale 1.5: both draw at twice their size (the double-size
+  pictures), the panel keeps its place, Option's corners stay clear.
 
 One sway session, one Monitor with the virtual mouse, one Option and one
 display serve the whole module; lane-pointer puts a pointer on the seat. Pictures go to $MT_LANE_SHOTS when set. Run
@@ -128,9 +130,8 @@ class SwayWindowsTest(unittest.TestCase):
             cls.vm = s.mouse()
             cls.monitor = s.start_monitor()
             cls.vm.wait_writes(1)
-            wayland = dict(s.env, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client")
-            cls.option = s.start_option(env=wayland)
-            cls.osd = cls.start_osd(dict(s.env, QT_QPA_PLATFORM="wayland"))
+            cls.option = s.start_option(env=dict(cls.native_env(), WAYLAND_DEBUG="client"))
+            cls.osd = cls.start_osd(cls.native_env())
         except BaseException:
             cls.tearDownClass()
             raise
@@ -164,6 +165,16 @@ class SwayWindowsTest(unittest.TestCase):
                      "the desktop's colour on the output")
 
     @classmethod
+    def native_env(cls):
+        env = dict(cls.s.env, QT_QPA_PLATFORM="wayland")
+        # Qt 6.4's Wayland plug-in leaves a dozen of its proxies behind at
+        # exit. Our own Wayland connections are checked for leaks against
+        # the test compositor (tests/desktop), the programs on X11 by the
+        # component tests.
+        env["ASAN_OPTIONS"] = "detect_leaks=0:strict_string_checks=0"
+        return env
+
+    @classmethod
     def add_pointer(cls):
         """A pointer on the seat (headless sway has none), so the clients
         get the clicks of the seat's cursor commands."""
@@ -176,7 +187,8 @@ class SwayWindowsTest(unittest.TestCase):
     @classmethod
     def start_osd(cls, env):
         s = cls.s
-        h.place(os.path.join(s.dist, "osd"), os.path.join(s.folder, "osd"))
+        if not os.path.exists(os.path.join(s.folder, "osd")):
+            h.place(os.path.join(s.dist, "osd"), os.path.join(s.folder, "osd"))
         log = os.path.join(s.root, "osd.log")
         s.monitor_logs.append(log)
         with open(log, "w") as out:
@@ -229,10 +241,11 @@ class SwayWindowsTest(unittest.TestCase):
         return r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]
 
     def click(self, x, y):
-        for command in ("seat seat0 cursor set %d %d" % (x, y), "seat seat0 cursor press button1",
-                        "seat seat0 cursor release button1"):
-            out = self.session.swaymsg(command)
-            self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+        # One batch: the cursor hides (and leaves the window) a moment after
+        # the last command, never between these.
+        out = self.session.swaymsg("seat seat0 cursor set %d %d, seat seat0 cursor press button1, "
+                                   "seat seat0 cursor release button1" % (x, y))
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
 
     def post(self, title, msg, wparam=0, lparam=0):
         self.assertTrue(self.s.bus.post(title, msg, wparam, lparam), "%s is not on the bus" % title)
@@ -419,6 +432,67 @@ class SwayWindowsTest(unittest.TestCase):
         log = "\n".join(self.s.log_lines(self.osd))
         self.assertNotIn("window opacity", log)
         self.assertNotIn("osd: the layer-shell panel failed", log)
+
+    # --- a dense output ----------------------------------------------------------
+
+    def restart(self, which, start):
+        """Ends the running program `which` (attribute of the class) over the
+        bus and starts it anew with `start`, so it meets the output as it is
+        now."""
+        old = getattr(type(self), which)
+        self.post(h.OPTION_TITLE if which == "option" else h.OSD_TITLE, h.WM_CLOSE)
+        self.s.wait_exit(old)
+        setattr(type(self), which, start())
+        return getattr(type(self), which)
+
+    def test_scaled_output_takes_double_size_pictures(self):
+        # A fractional scale: Qt's Wayland plug-in is told 2 and draws at 2,
+        # the compositor shrinks it to 1.5.
+        # 1920 x 1080 at 1.5 leaves 1280 x 720 for the windows.
+        out = self.session.swaymsg("output * mode --custom 1920x1080 scale 1.5")
+        self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
+        self.addCleanup(self.session.swaymsg, "output * mode --custom %dx%d scale 1" % self.screen[2:])
+        self.session.swaymsg("workspace mt-lane-dense")
+        self.addCleanup(self.session.swaymsg, "workspace 1")
+        debug = dict(self.native_env(), WAYLAND_DEBUG="client")
+        osd = self.restart("osd", lambda: self.start_osd(debug))
+        self.show_panel(OSD_TOP_LEFT)
+        try:
+            found = [None]
+
+            def shown():
+                found[0] = self.picture().bounds_unlike(DESKTOP, (0, 0, 800, 400))  # its corner
+                return found[0] is not None and found[0][2] - found[0][0] >= OSD_SIZE[0] * 3 // 2
+            try:
+                h.wait_until(shown, 20, "the panel on the dense output")
+            except AssertionError:
+                self.fail("no panel one and a half times its size: %s" % (found[0],))
+            self.picture("osd_top_left_wayland_scale1.5")
+            margin, (w, hh) = OSD_MARGIN * 3 // 2, (OSD_SIZE[0] * 3 // 2, OSD_SIZE[1] * 3 // 2)
+            self.assertEqual(found[0], (margin, margin, margin + w, margin + hh))
+            # Drawn at twice its size (the double-size picture), not enlarged.
+            log = "\n".join(self.s.log_lines(osd))
+            self.assertRegex(log, r"wl_surface@\d+\.set_buffer_scale\(2\)")
+            self.assertRegex(log, r"create_buffer\(new id wl_buffer@\d+, 0, %d, %d, " % (OSD_SIZE[0] * 2, OSD_SIZE[1] * 2))
+        finally:
+            self.hide_panel()
+
+        option = self.restart("option", lambda: self.s.start_option(env=debug))
+        main = self.option_main()
+        x, y, w, hh = self.content(main)
+        log = "\n".join(self.s.log_lines(option))
+        self.assertRegex(log, r"create_buffer\(new id wl_buffer@\d+, 0, %d, %d, " % (w * 2, hh * 2))
+        centre = (int((x + w / 2) * 1.5), int((y + hh / 2) * 1.5))
+        h.wait_until(lambda: not close_enough(self.picture().at(*centre), DESKTOP), 20, "Option drawn on the output")
+        picture = self.picture("option_main_wayland_scale1.5")
+        # The corners (two pixels in, on the output's own pixels) still show
+        # what lies under the window.
+        left, top = int(x * 1.5) + 2, int(y * 1.5) + 2
+        right, bottom = int((x + w) * 1.5) - 3, int((y + hh) * 1.5) - 3
+        for name, at in {"top left": (left, top), "top right": (right, top), "bottom left": (left, bottom),
+                         "bottom right": (right, bottom)}.items():
+            with self.subTest(corner=name):
+                self.assertTrue(close_enough(picture.at(*at), DESKTOP), "%s: %s" % (name, picture.at(*at)))
 
 
 def main():
