@@ -6,7 +6,7 @@ from the seat.
 - Option: its corners show the desktop under them, its app id is the desktop
   entry's id, a dialog is a child toplevel placed over the main window, and
   a menu is a popup placed at its button.
-- The display: a layer-shell panel at the configured place (two places),
+- The display: a layer-shell panel at the configured place (all seven),
   the window in front keeps the focus while it shows, a click at the panel's
   place reaches the window under it, and nothing is said about window
   opacity.
@@ -45,8 +45,8 @@ BLANK = ["sh", "-c", "printf '\\033[?25l'; exec sleep 300"]
 ID_MAIN_RESTORE = 5012
 
 # The display's places (OsdPlace) and its panel's margin from the edges.
-OSD_BOTTOM_RIGHT = 1
-OSD_TOP_LEFT = 4
+OSD_BOTTOM_CENTRE, OSD_BOTTOM_RIGHT, OSD_BOTTOM_LEFT, OSD_TOP_RIGHT, OSD_TOP_LEFT, OSD_TOP_CENTRE, OSD_CENTRE = range(7)
+PLACE_SHOTS = {OSD_TOP_LEFT: "osd_top_left_wayland", OSD_BOTTOM_RIGHT: "osd_bottom_right_wayland"}
 OSD_MARGIN = 48
 OSD_SIZE = (320, 96)  # osd_normal.jpg
 OSD_HOLD_TENTHS = 600  # one minute: each test hides the panel itself
@@ -404,19 +404,28 @@ class SwayWindowsTest(unittest.TestCase):
         h.wait_until(lambda: self.focused_app_id() == LEFT_APP_ID, 10, "the left terminal in front")
         h.wait_until(lambda: self.picture().bounds_unlike(TERMINAL, self.screen) is None, 20,
                      "only the terminals on the output")
+        pw, ph = OSD_SIZE
+        middle, m = sx + (sw - pw) // 2, OSD_MARGIN
+        # place: where its top-left corner goes, and whether a click there
+        # tells the two terminals apart (not across their border).
         cases = (
-            (OSD_TOP_LEFT, "osd_top_left_wayland",
-             lambda b: (b[0] - sx, b[1] - sy) == (OSD_MARGIN, OSD_MARGIN)),
-            (OSD_BOTTOM_RIGHT, "osd_bottom_right_wayland",
-             lambda b: (sx + sw - b[2], sy + sh - b[3]) == (OSD_MARGIN, OSD_MARGIN)),
+            (OSD_TOP_LEFT, (sx + m, sy + m), True),
+            (OSD_BOTTOM_RIGHT, (sx + sw - m - pw, sy + sh - m - ph), True),
+            (OSD_BOTTOM_CENTRE, (middle, sy + sh - m - ph), False),
+            (OSD_BOTTOM_LEFT, (sx + m, sy + sh - m - ph), True),
+            (OSD_TOP_RIGHT, (sx + sw - m - pw, sy + m), True),
+            (OSD_TOP_CENTRE, (middle, sy + m), False),
+            (OSD_CENTRE, (middle, sy + (sh - ph) // 2), False),
         )
-        for place, name, placed in cases:
+        for place, (left, top), click in cases:
             with self.subTest(place=place):
                 self.show_panel(place)
                 try:
-                    bounds = self.panel_bounds(name)
-                    self.assertTrue(placed(bounds), "the panel shows at %s on a screen %s" % (bounds, self.screen))
+                    bounds = self.panel_bounds(PLACE_SHOTS.get(place))
+                    self.assertEqual(bounds, (left, top, left + pw, top + ph), "the panel's place on %s" % (self.screen,))
                     self.assertEqual(self.focused_app_id(), LEFT_APP_ID, "the window in front keeps the focus")
+                    if not click:
+                        continue
                     # A click on the panel lands on the terminal under it.
                     under = LEFT_APP_ID if bounds[0] < sx + sw // 2 else RIGHT_APP_ID
                     other = RIGHT_APP_ID if under == LEFT_APP_ID else LEFT_APP_ID
