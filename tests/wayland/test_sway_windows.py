@@ -18,6 +18,7 @@ display serve the whole module; lane-pointer puts a pointer on the seat. Picture
 by run_lane.py --module test_sway_windows.py; exits 77 when sway cannot
 start here."""
 
+import glob
 import json
 import os
 import re
@@ -111,6 +112,10 @@ class SwayWindowsTest(unittest.TestCase):
             raise unittest.SkipTest("no session bus (run through run_lane.py)")
         if shutil.which("grim") is None:
             raise unittest.SkipTest("no grim (scripts/install-deps.sh installs it)")
+        if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"):
+            raise unittest.SkipTest("no Qt Wayland plug-in (qt6-wayland; scripts/install-deps.sh installs it)")
+        if not os.path.exists(os.path.join(DIST, "tools", "lane-pointer")):
+            raise unittest.SkipTest("no tools/lane-pointer in the program folder")
         s = cls.s = h.Sandbox()
         s.open_sandbox(DIST)
         s.install_option()
