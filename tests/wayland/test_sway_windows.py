@@ -12,6 +12,8 @@ from the seat.
   opacity.
 - An output of scale 1.5: both draw at twice their size (the double-size
   pictures), the panel keeps its place, Option's corners stay clear.
+- Option through XWayland: the same corners, its X11 class the desktop
+  entry's id.
 
 One sway session, one Monitor with the virtual mouse, one Option and one
 display serve the whole module; lane-pointer puts a pointer on the seat. Pictures go to $MT_LANE_SHOTS when set. Run
@@ -270,25 +272,33 @@ class SwayWindowsTest(unittest.TestCase):
         h.wait_until(lambda: self.windows_of(self.option.pid), 20, "Option's window in sway's tree")
         return self.windows_of(self.option.pid)[0]
 
-    def test_option_is_one_app_with_see_through_corners(self):
+    def option_drawn_with_clear_corners(self, name):
+        """Waits until Option's main window is on the output, saves its
+        picture as `name` and checks that its corners show the desktop and
+        its minimise button is neither there nor drawn (sway keeps no
+        minimised windows). Returns sway's node of the window."""
         main = self.option_main()
-        self.assertEqual(main.get("app_id"), h.OPTION_DESKTOP_ID)
-        self.assertEqual(main.get("shell"), "xdg_shell", "Option runs as a native Wayland client")
         x, y, w, hh = self.content(main)
         self.assertGreater(w, 100)
-        picture = self.picture("option_main_wayland")
+        h.wait_until(lambda: not close_enough(self.picture().at(x + w // 2, y + hh // 2), DESKTOP), 20,
+                     "Option drawn on the output")
+        picture = self.picture(name)
         corners = {"top left": (x, y), "top right": (x + w - 1, y), "bottom left": (x, y + hh - 1),
                    "bottom right": (x + w - 1, y + hh - 1)}
-        for name, (px, py) in corners.items():
-            with self.subTest(corner=name):
+        for corner, (px, py) in corners.items():
+            with self.subTest(corner=corner):
                 self.assertTrue(close_enough(picture.at(px, py), DESKTOP),
-                                "the %s corner shows %s, not the desktop under it" % (name, picture.at(px, py)))
-        self.assertFalse(close_enough(picture.at(x + w // 2, y + hh // 2), DESKTOP), "the window itself is drawn")
-        # sway keeps no minimised windows: its button is not there, nor drawn.
+                                "the %s corner shows %s, not the desktop under it" % (corner, picture.at(px, py)))
         bx, by, bw, bh = self.skin_button(8)
         drawn = [(px, py) for py in range(y + by, y + by + bh) for px in range(x + bx, x + bx + bw)
                  if picture.at(px, py) != picture.at(x + bx - 2, py)]
         self.assertEqual(drawn, [], "the minimise button shows on a desktop without minimise")
+        return main
+
+    def test_option_is_one_app_with_see_through_corners(self):
+        main = self.option_drawn_with_clear_corners("option_main_wayland")
+        self.assertEqual(main.get("app_id"), h.OPTION_DESKTOP_ID)
+        self.assertEqual(main.get("shell"), "xdg_shell", "Option runs as a native Wayland client")
 
     def test_option_dialog_is_a_child_over_its_window(self):
         main = self.option_main()
@@ -507,6 +517,15 @@ class SwayWindowsTest(unittest.TestCase):
                          "bottom right": (right, bottom)}.items():
             with self.subTest(corner=name):
                 self.assertTrue(close_enough(picture.at(*at), DESKTOP), "%s: %s" % (name, picture.at(*at)))
+
+    # --- through XWayland --------------------------------------------------------
+
+    def test_xwayland_option_has_the_same_corners_and_class(self):
+        # An X11 program inside the session: an ARGB window that sway composes.
+        self.restart("option", lambda: self.s.start_option(env=dict(self.s.env, QT_QPA_PLATFORM="xcb")))
+        main = self.option_drawn_with_clear_corners("option_main_xwayland")
+        self.assertEqual(main.get("shell"), "xwayland")
+        self.assertEqual((main.get("window_properties") or {}).get("class"), h.OPTION_DESKTOP_ID)
 
 
 def main():
