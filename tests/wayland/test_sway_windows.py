@@ -147,9 +147,9 @@ class SwayWindowsTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.session.close()
         # The programs' logs beside the pictures, to read what they saw.
-        for name, p in (("option", getattr(cls, "option", None)), ("osd", getattr(cls, "osd", None))):
-            if SHOTS and p is not None:
-                shutil.copyfile(p.log_path, os.path.join(SHOTS, name + ".log"))
+        for path in cls.s.monitor_logs if SHOTS else ():
+            if os.path.exists(path):
+                shutil.copyfile(path, os.path.join(SHOTS, os.path.basename(path)))
         reports = cls.s.close_sandbox()
         if reports:
             raise AssertionError("sanitizer report:\n" + "\n".join(reports))
@@ -160,6 +160,10 @@ class SwayWindowsTest(unittest.TestCase):
                         "bar mode invisible",  # the whole output is free
                         "default_border none", "default_floating_border none",
                         "focus_follows_mouse no",
+                        # A window that asks to be activated gets the focus
+                        # when it is on the output (sway's default marks it
+                        # urgent only).
+                        "focus_on_window_activation smart",
                         "seat seat0 hide_cursor 100"):  # out of the pictures
             out = cls.session.swaymsg(command)
             if out.returncode != 0:
@@ -196,7 +200,7 @@ class SwayWindowsTest(unittest.TestCase):
         s = cls.s
         if not os.path.exists(os.path.join(s.folder, "osd")):
             h.place(os.path.join(s.dist, "osd"), os.path.join(s.folder, "osd"))
-        log = os.path.join(s.root, "osd.log")
+        log = os.path.join(s.root, "osd-%d.log" % len(s.monitor_logs))
         s.monitor_logs.append(log)
         with open(log, "w") as out:
             p = subprocess.Popen([os.path.join(s.folder, "osd")], env=env, cwd=s.root,
@@ -318,6 +322,14 @@ class SwayWindowsTest(unittest.TestCase):
         centre = (dx + dw // 2, dy + dh // 2)
         h.wait_until(lambda: self.picture().at(*centre) != before.at(*centre), 20, "the dialog drawn over the window")
         self.picture("option_dialog_wayland")
+        # A click on the window it blocks: sway focuses and raises that
+        # window; Option hands the focus back to the dialog (an activation
+        # request, which sway grants as configured above but does not raise:
+        # sway keeps no dialog over its parent).
+        self.click(mx + 20, my + mh - 20)
+        h.wait_until(lambda: [n["id"] for n in self.tree_nodes() if n.get("focused")] == [dialog["id"]], 10,
+                     "the dialog with the focus again")
+        self.picture("option_dialog_wayland_after_click")
         # The dialog's toplevel names the main window's as its parent.
         log = "\n".join(self.option_log())
         made = re.findall(r"xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)", log)
@@ -417,8 +429,17 @@ class SwayWindowsTest(unittest.TestCase):
         self.open_terminal(RIGHT_APP_ID)
         self.session.swaymsg("[app_id=%s] focus" % LEFT_APP_ID)
         h.wait_until(lambda: self.focused_app_id() == LEFT_APP_ID, 10, "the left terminal in front")
-        h.wait_until(lambda: self.picture().bounds_unlike(TERMINAL, self.screen) is None, 20,
-                     "only the terminals on the output")
+        seen = [None]
+
+        def only_terminals():
+            seen[0] = self.picture().bounds_unlike(TERMINAL, self.screen)
+            return seen[0] is None
+        try:
+            h.wait_until(only_terminals, 20, "only the terminals on the output")
+        except AssertionError:
+            self.picture("osd_terminals_wayland")
+            self.fail("more than the terminals at %s; windows: %s" %
+                      (seen[0], [(n.get("app_id"), n["rect"]) for n in self.tree_nodes()]))
         pw, ph = OSD_SIZE
         middle, m = sx + (sw - pw) // 2, OSD_MARGIN
         # place: where its top-left corner goes, and whether a click there
