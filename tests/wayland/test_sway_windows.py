@@ -4,8 +4,8 @@ sway (QT_QPA_PLATFORM=wayland), checked from the compositor's side: its tree
 from the seat.
 
 - Option: its corners show the desktop under them, its app id is the desktop
-  entry's id, a dialog is a child toplevel placed over the main window, and
-  a menu is a popup placed at its button.
+  entry's id, a dialog is a child toplevel placed over the main window that
+  takes the focus back from it, and a menu is a popup placed at its button.
 - The display: a layer-shell panel at the configured place (all seven),
   the window in front keeps the focus while it shows, a click at the panel's
   place reaches the window under it, and nothing is said about window
@@ -16,9 +16,10 @@ from the seat.
   entry's id.
 
 One sway session, one Monitor with the virtual mouse, one Option and one
-display serve the whole module; lane-pointer puts a pointer on the seat. Pictures go to $MT_LANE_SHOTS when set. Run
-by run_lane.py --module test_sway_windows.py; exits 77 when sway cannot
-start here."""
+display serve the whole module (the last tests start the two anew);
+lane-pointer puts a pointer on the seat. Pictures and logs go to
+$MT_LANE_SHOTS when set. Run by run_lane.py --module test_sway_windows.py;
+exits 77 when sway cannot start here."""
 
 import glob
 import json
@@ -337,6 +338,10 @@ class SwayWindowsTest(unittest.TestCase):
         parents = re.findall(r"xdg_toplevel@%s\.set_parent\(xdg_toplevel@(\d+)\)" % made[-1], log)
         self.assertTrue(parents, "the dialog's toplevel has no parent")
         self.assertEqual(parents[-1], made[0], "the dialog's parent is the main window")
+        # The focus came back through an activation of the dialog's surface.
+        xdg = re.findall(r"xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@%s\)" % made[-1], log)[-1]
+        surface = re.findall(r"get_xdg_surface\(new id xdg_surface@%s, wl_surface@(\d+)\)" % xdg, log)[-1]
+        self.assertRegex(log, r"xdg_activation_v1@\d+\.activate\(\"[^\"]*\", wl_surface@%s\)" % surface)
 
     def close_dialog(self, dialog):
         # Escape is the dialog's own; the compositor's close ends it as "no".
