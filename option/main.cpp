@@ -7,6 +7,7 @@
 #include "option/option_app.h"
 #include "platform/qt/desktop_identity.h"
 #include "platform/qt/widgets/dark_look.h"
+#include "platform/qt/widgets/modal_front.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   identity.apply();
   QGuiApplication::setDesktopFileName(QString::fromLatin1(mt::OPTION_DESKTOP_ID));
   platform::apply_dark_look(qt);
+  platform::keep_modal_in_front(qt);
   mt::COptionApp::Hooks hooks;
   hooks.apply_wait_ms = apply_wait_ms();
   return app.run(hooks);

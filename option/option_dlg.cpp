@@ -34,6 +34,7 @@
 #include "option/skin/bitmap_btn.h"
 #include "option/skin/ex_menu.h"
 #include "option/skin/rgn_button.h"
+#include "option/skin/skin_picture.h"
 #include "option/skin/skin_look.h"
 #include "platform/ini_file.h"
 #include "platform/qt/qt_text.h"
@@ -354,6 +355,9 @@ void COptionDlg::build_skin() {
     });
     buttons_[key] = b;
   }
+  // The background has every button drawn in: one left out must not show
+  // there either, or it looks like a button that does nothing.
+  if (!setup_.can_minimise) minimise_cover_ = surface_beside(skin_pictures().normal, placement(kMainMinimise));
 
   // Centred on the screen.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -418,6 +422,7 @@ QString COptionDlg::shown_firmware_text() const {
 }
 
 void COptionDlg::paint_surface(QPainter& p) {
+  if (!minimise_cover_.isNull()) p.drawImage(placement(kMainMinimise).topLeft(), minimise_cover_);
   if (const ProfileRecord* profile = current_profile(*working_))
     paint_light_strip(p, placement(kMainLightStrip), light_look(*profile));
   // Without the mouse, its state is drawn in the accent colour.

@@ -41,6 +41,7 @@
 //   dlg.exec();
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QTimer>
 
@@ -284,6 +285,9 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   DialogRunner* dialogs_;
   FileChooser* files_;
   SkinFolder skin_;
+  // The background's minimise button painted over where the desktop has no
+  // minimise (the surface beside it; null while the button is there).
+  QImage minimise_cover_;
   LanguageModule language_;
   std::unique_ptr<SettingsRecord> applied_;
   std::unique_ptr<SettingsRecord> working_;

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "common/language_choice.h"
@@ -313,11 +314,17 @@ void COsdWnd::open_layer_panel() {
 bool COsdWnd::present_on_layer() {
 #ifdef MT_HAVE_PLATFORM_WAYLAND
   if (!layer_) return false;
-  QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+  // On a dense output (a scale of 1.5 is asked for as 2) the panel is drawn
+  // at the output's scale, so its double-size picture shows as it is.
+  int scale = 1;
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    if (layer_->takes_scale()) scale = std::max(1, static_cast<int>(std::ceil(screen->devicePixelRatio())));
+  QImage frame(size() * scale, QImage::Format_ARGB32_Premultiplied);
+  frame.setDevicePixelRatio(scale);
   frame.fill(Qt::transparent);
   render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
   const bool ok = layer_->show(reinterpret_cast<const std::uint32_t*>(frame.constBits()), frame.width(),
-                               frame.height(), {osd_edges(config_.place), kOsdScreenMargin});
+                               frame.height(), {osd_edges(config_.place), kOsdScreenMargin}, scale);
   layer_up_ = ok;
   return ok;
 #else

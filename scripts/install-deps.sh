@@ -20,6 +20,7 @@ packages=(
   sway foot xwayland xterm wine wine64
   kwin-wayland qt6-wayland
   nodejs
+  grim qt6-wayland
 )
 missing=()
 for p in "${packages[@]}"; do

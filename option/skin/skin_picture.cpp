@@ -63,6 +63,21 @@ QImage cut_picture(const QImage& picture, const QRect& logical) {
   return cut;
 }
 
+QImage surface_beside(const QImage& picture, const QRect& logical) {
+  if (picture.isNull() || logical.isEmpty()) return QImage();
+  const qreal dpr = picture.devicePixelRatio();
+  const int column = static_cast<int>(std::lround((logical.x() - 2) * dpr));
+  const int top = static_cast<int>(std::lround(logical.y() * dpr));
+  const int width = static_cast<int>(std::lround(logical.width() * dpr));
+  const int height = static_cast<int>(std::lround(logical.height() * dpr));
+  if (column < 0 || column >= picture.width() || top < 0 || top + height > picture.height()) return QImage();
+  // A one-pixel column stretched without smoothing: every row keeps its colour.
+  QImage surface = picture.copy(column, top, 1, height).scaled(width, height, Qt::IgnoreAspectRatio,
+                                                                Qt::FastTransformation);
+  surface.setDevicePixelRatio(dpr);
+  return surface;
+}
+
 QSize logical_size(const QImage& picture) {
   if (picture.isNull()) return QSize();
   return picture.deviceIndependentSize().toSize();

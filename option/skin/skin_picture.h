@@ -22,6 +22,14 @@ QRegion mask_to_region(const QImage& mask);
 // rectangle gives a null image.
 QImage cut_picture(const QImage& picture, const QRect& logical);
 
+// The surface beside a control that the window's picture has drawn in, for
+// a control the window leaves out: each row of `logical` filled with the
+// picture's pixel two logical pixels left of it, at the picture's device
+// pixel ratio. Painted over the control's place, a button that is not there
+// does not show as one that does nothing. Null when the picture has no
+// column there (the rectangle at its left edge or outside it).
+QImage surface_beside(const QImage& picture, const QRect& logical);
+
 // The logical size of a picture: its pixel size over its device pixel ratio.
 QSize logical_size(const QImage& picture);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -23,6 +24,7 @@ struct LayerPanel::Impl {
   wl_display* display = nullptr;
   wl_registry* registry = nullptr;
   wl_compositor* compositor = nullptr;
+  std::uint32_t compositor_version = 0;  // set_buffer_scale from 3 on
   wl_shm* shm = nullptr;
   zwlr_layer_shell_v1* shell = nullptr;
 
@@ -52,10 +54,13 @@ struct LayerPanel::Impl {
   }
   static constexpr wl_buffer_listener kBufferListener = {on_release};
 
-  static void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+  static void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     Impl* s = of(data);
-    if (!s->compositor && std::strcmp(interface, wl_compositor_interface.name) == 0)
-      s->compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 1));
+    if (!s->compositor && std::strcmp(interface, wl_compositor_interface.name) == 0) {
+      s->compositor_version = std::min<uint32_t>(version, 3);
+      s->compositor = static_cast<wl_compositor*>(
+          wl_registry_bind(registry, name, &wl_compositor_interface, s->compositor_version));
+    }
     else if (!s->shm && std::strcmp(interface, wl_shm_interface.name) == 0)
       s->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     else if (!s->shell && std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0)
@@ -164,19 +169,24 @@ bool LayerPanel::dispatch() {
   return true;
 }
 
-bool LayerPanel::show(const std::uint32_t* pixels, int width, int height, const LayerPlacement& at) {
+bool LayerPanel::show(const std::uint32_t* pixels, int width, int height, const LayerPlacement& at, int scale) {
   Impl& s = *impl_;
-  if (!available() || !pixels || width <= 0 || height <= 0) return false;
-  if (s.surface && (s.closed || width != s.width || height != s.height || !(at == s.placement))) s.drop_surface();
-  if (!s.surface && !s.make_surface(width, height, at)) {
+  if (!available() || !pixels || width <= 0 || height <= 0 || scale < 1) return false;
+  if ((scale > 1 && !takes_scale()) || width % scale != 0 || height % scale != 0) return false;
+  const int surface_width = width / scale, surface_height = height / scale;
+  if (s.surface &&
+      (s.closed || surface_width != s.width || surface_height != s.height || !(at == s.placement)))
+    s.drop_surface();
+  if (!s.surface && !s.make_surface(surface_width, surface_height, at)) {
     if (s.display && wl_display_get_error(s.display) != 0) s.disconnect();
     else s.drop_surface();
     return false;
   }
   wl_buffer* buffer = s.make_buffer(pixels, width, height);
   if (!buffer) return false;
+  if (s.compositor_version >= 3) wl_surface_set_buffer_scale(s.surface, scale);
   wl_surface_attach(s.surface, buffer, 0, 0);
-  wl_surface_damage(s.surface, 0, 0, width, height);
+  wl_surface_damage(s.surface, 0, 0, surface_width, surface_height);
   wl_surface_commit(s.surface);
   if (wl_display_flush(s.display) < 0 && wl_display_get_error(s.display) != 0) {
     s.disconnect();
@@ -190,6 +200,8 @@ void LayerPanel::hide() {
   s.drop_surface();
   if (s.display) wl_display_flush(s.display);
 }
+
+bool LayerPanel::takes_scale() const { return impl_->compositor && impl_->compositor_version >= 3; }
 
 bool LayerPanel::shown() const { return impl_->surface && impl_->configured && !impl_->closed; }
 

@@ -44,10 +44,17 @@ class LayerPanel {
   bool dispatch();
 
   // Shows the picture, or shows it anew over the last one: `pixels` are
-  // width x height premultiplied ARGB words, row after row. A new size or
-  // placement makes a new surface. False when it cannot be shown (no layer
-  // shell, a size of nothing, the compositor refused or went away).
-  bool show(const std::uint32_t* pixels, int width, int height, const LayerPlacement& at);
+  // width x height premultiplied ARGB words, row after row, `scale` of them
+  // to a surface pixel each way (an output of scale 2, or a fractional one
+  // of 1.5 the compositor asks scale 2 for, takes a double-size picture
+  // rather than enlarging a plain one); the panel is width / scale by
+  // height / scale. A new size or placement makes a new surface. False when
+  // it cannot be shown (no layer shell, a size of nothing, a size the scale
+  // does not divide, a scale the compositor cannot take, the compositor
+  // refused or went away).
+  bool show(const std::uint32_t* pixels, int width, int height, const LayerPlacement& at, int scale = 1);
+  // The compositor takes pictures of more than one pixel per surface pixel.
+  bool takes_scale() const;
   void hide();
   // On the screen: shown and not taken away by the compositor.
   bool shown() const;

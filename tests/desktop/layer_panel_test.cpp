@@ -83,6 +83,24 @@ TEST(LayerPanelTest, ANewPlaceIsANewSurface) {
   }
 }
 
+// A picture of several pixels per surface pixel needs a compositor that
+// takes a buffer scale (wl_compositor 3); this one offers 1, so only plain
+// pictures show, and a size the scale does not divide is never sent.
+TEST(LayerPanelTest, ScaledPicturesOnlyWhereTheCompositorTakesThem) {
+  FakeCompositor c;
+  ASSERT_TRUE(c.ok());
+  LayerPanel panel(c.socket().c_str());
+  ASSERT_TRUE(panel.available());
+  EXPECT_FALSE(panel.takes_scale());
+  const auto pixels = plate(64, 24, 0xff202428);
+  EXPECT_FALSE(panel.show(pixels.data(), 64, 24, {kBottomRight, 48}, 2));
+  EXPECT_FALSE(panel.show(pixels.data(), 63, 24, {kBottomRight, 48}, 2));
+  EXPECT_FALSE(panel.show(pixels.data(), 64, 24, {kBottomRight, 48}, 0));
+  EXPECT_FALSE(panel.shown());
+  ASSERT_TRUE(panel.show(pixels.data(), 64, 24, {kBottomRight, 48}, 1));
+  EXPECT_EQ(since(c, 0, 9).at(2), "set_size 64 24");
+}
+
 TEST(LayerPanelTest, TakenAwayByTheCompositorOrNoLayerShell) {
   FakeCompositor c;
   LayerPanel panel(c.socket().c_str());

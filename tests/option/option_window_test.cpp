@@ -691,6 +691,20 @@ TEST_F(OptionWindow, ApplyReachesAMonitorStartedAfterTheWindow) {
 // Where the desktop keeps no minimised windows the button is not there at
 // all, rather than there and doing nothing.
 TEST_F(OptionWindow, MinimiseOnlyWhereTheDesktopHasIt) {
+  // As the designed skin has it: the button drawn into the background, over
+  // a title bar that shades from top to bottom.
+  QImage background(1100, 620, QImage::Format_RGB32);
+  background.fill(qRgb(30, 30, 30));
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 1100; ++x) background.setPixel(x, y, qRgb(20 + y, 20 + y, 30));
+  for (int y = 20; y < 44; ++y)
+    for (int x = 1020; x < 1042; ++x) background.setPixel(x, y, qRgb(230, 230, 230));
+  program().dir.save("Skins/main_normal.jpg", background, "BMP");
+  struct Restore {
+    ~Restore() {
+      program().dir.save("Skins/main_normal.jpg", skin_test::flat_picture(1100, 620, QColor(30, 30, 30)), "BMP");
+    }
+  } restore;
   for (bool can : {true, false}) {
     COptionDlg::Setup s = setup();
     s.can_minimise = can;
@@ -700,6 +714,17 @@ TEST_F(OptionWindow, MinimiseOnlyWhereTheDesktopHasIt) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     EXPECT_EQ(dlg->button(kMainMinimise)->isVisible(), can);
     EXPECT_TRUE(dlg->button(kMainClose)->isVisible());
+    // The background has the button drawn in: without it, its place shows
+    // the title bar beside it, row by row.
+    const QRect place = dlg->button(kMainMinimise)->geometry();
+    const QImage img = dlg->grab().toImage();
+    int unlike = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+      for (int x = place.left(); x <= place.right(); ++x) unlike += img.pixel(x, y) != img.pixel(place.left() - 2, y);
+    if (can)
+      EXPECT_GT(unlike, 0) << "the button shows";
+    else
+      EXPECT_EQ(unlike, 0) << "pixels of the left-out button";
     dlg.reset();
   }
 }

@@ -217,6 +217,33 @@ TEST(Cuts, StraightCopyOfTheRectangle) {
   EXPECT_TRUE(cut_picture(QImage(), QRect(0, 0, 2, 2)).isNull());
 }
 
+// A control left out of a window shows the surface beside it: each row the
+// colour two pixels left of the control, at the picture's density too.
+TEST(Cuts, SurfaceBesideAControlRepeatsTheColumnLeftOfIt) {
+  QImage picture(12, 6, QImage::Format_RGB32);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 12; ++x) picture.setPixel(x, y, x >= 6 && x < 10 ? qRgb(255, 0, 0) : qRgb(x, y * 40, 9));
+
+  const QImage surface = surface_beside(picture, QRect(6, 1, 4, 3));
+  ASSERT_EQ(surface.size(), QSize(4, 3));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(surface.pixel(x, y), qRgb(4, (y + 1) * 40, 9)) << x << "," << y;
+
+  QImage twice = picture.scaled(24, 12);
+  twice.setDevicePixelRatio(2.0);
+  const QImage surface2 = surface_beside(twice, QRect(6, 1, 4, 3));
+  EXPECT_EQ(surface2.size(), QSize(8, 6));
+  EXPECT_EQ(logical_size(surface2), QSize(4, 3));
+  EXPECT_EQ(surface2.pixel(7, 5), twice.pixel(8, 7));
+
+  // No column left of it, or the rectangle leaving the picture: nothing.
+  EXPECT_TRUE(surface_beside(picture, QRect(1, 1, 3, 3)).isNull());
+  EXPECT_TRUE(surface_beside(picture, QRect(6, 4, 3, 3)).isNull());
+  EXPECT_TRUE(surface_beside(picture, QRect(20, 1, 3, 3)).isNull());
+  EXPECT_TRUE(surface_beside(picture, QRect()).isNull());
+  EXPECT_TRUE(surface_beside(QImage(), QRect(6, 1, 4, 3)).isNull());
+}
+
 // A BMP header that claims a huge picture and holds no pixels.
 std::string huge_bmp_header(int w, int h) {
   std::string b(54, '\0');
@@ -402,6 +429,26 @@ TEST(SkinFolderDensity, DoubleSizePicturesOnDenseScreens) {
   SkinFolder plain(dir.path());
   plain.set_device_pixel_ratio(1.25);
   EXPECT_EQ(plain.picture("a.jpg").image.size(), QSize(20, 10));
+}
+
+// Fractional scales as Wayland compositors and Xft.dpi give them: from 1.5
+// up the double-size picture is sharper than the plain one scaled.
+TEST(SkinFolderDensity, FractionalScalesFromOneAndAHalfTakeDoubleSize) {
+  TempFolder dir;
+  dir.save("a.jpg", skin_test::flat_picture(20, 10, Qt::red));
+  dir.save("a@2x.jpg", skin_test::flat_picture(40, 20, Qt::blue));
+  const struct {
+    double ratio;
+    qreal picked;
+  } cases[] = {{1.0, 1.0}, {1.25, 1.0}, {1.49, 1.0}, {1.5, 2.0}, {1.75, 2.0}, {2.0, 2.0}, {2.25, 2.0}, {3.0, 2.0},
+               {0.0, 1.0}, {-1.5, 1.0}};
+  for (const auto& c : cases) {
+    SkinFolder skin(dir.path());
+    skin.set_device_pixel_ratio(c.ratio);
+    const QImage& a = skin.picture("a.jpg").image;
+    EXPECT_EQ(a.devicePixelRatio(), c.picked) << "ratio " << c.ratio;
+    EXPECT_EQ(logical_size(a), QSize(20, 10)) << "ratio " << c.ratio;
+  }
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ import subprocess
 import unittest
 
 import harness as h
-from test_sway_lane import Session, helper
+from test_sway_lane import Session
 
 DIST = os.environ.get("MT_DIST", "")
-POINTER = helper("lane-seat-pointer") or ""
+POINTER = os.path.join(DIST, "tools", "lane-pointer")
 SHORTCUT_TITLE = "Q.NIRA Shortcut Dialog"
 PAGE_AT = (370, 66)  # the button page in Option's main window
 KEY_COMBINATION_ENTRY = 9  # a slot menu's "Key Combination", counted with Down
@@ -59,7 +59,7 @@ class KeyCaptureLaneTest(unittest.TestCase):
         if shutil.which("wtype") is None:
             raise unittest.SkipTest("no wtype (scripts/install-deps.sh installs it)")
         if not os.access(POINTER, os.X_OK):
-            raise unittest.SkipTest("no lane-seat-pointer (run through run_lane.py --helper)")
+            raise unittest.SkipTest("no tools/lane-pointer in the program folder")
         if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             raise unittest.SkipTest("no session bus (run through run_lane.py)")
         s = cls.s = h.Sandbox()
@@ -82,9 +82,9 @@ class KeyCaptureLaneTest(unittest.TestCase):
         # (each wtype is a keyboard of its own, which comes and goes).
         cls.pointer = s.spawn([POINTER], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         cls.keyboard = s.spawn(["wtype", "-s", "3600000"])
-        if cls.pointer.stdout.readline().strip() != "ready":
+        if cls.pointer.stdout.readline().strip() != "lane-pointer: ready":
             cls.tearDownClass()
-            raise AssertionError("lane-seat-pointer did not start")
+            raise AssertionError("lane-pointer did not start")
         skins = os.path.join(s.folder, "Skins")
         cls.slots = placements(os.path.join(skins, "skin_Overlook.ini"), "BUTTONINFO")
         cls.shortcut = placements(os.path.join(skins, "skin_shortcut.ini"), "BUTTONPOS")

@@ -8,7 +8,8 @@ sway refuses to run as root. As root this script makes the test user
 modules into a scratch folder the user owns (the build folder may be neither
 readable by it nor linkable), runs the lane as that user, and then removes the
 scratch folder and the user it made. As any other user, or with --root-ok (a
-compositor that runs as root, such as KWin), it runs the lane directly.
+compositor that runs as root, such as KWin), it runs the lane directly. With
+--shots, the pictures the lane takes ($MT_LANE_SHOTS) are kept in that folder.
 
 Exit status: the lane's, or 77 (skipped) when this machine cannot run it; the
 reason is printed."""
@@ -98,7 +99,8 @@ def lane_command(python, lane):
 
 
 # What the lane runs from the program folder.
-LANE_FILES = ("Monitor", "Option", "Skins", "hiddriver-sim.so", "Lang", "tools/virtual-mouse")
+LANE_FILES = ("Monitor", "hiddriver-sim.so", "Lang", "tools/virtual-mouse", "Option", "osd", "Skins",
+              "tools/lane-pointer")
 
 
 def copy_program_folder(dist, to):
@@ -111,7 +113,14 @@ def copy_program_folder(dist, to):
             shutil.copy2(src, os.path.join(to, name))
 
 
-def run_as_root(dist, lane, helpers):
+def keep_shots(src, dest):
+    if dest and os.path.isdir(src):
+        os.makedirs(dest, exist_ok=True)
+        for name in os.listdir(src):
+            shutil.copyfile(os.path.join(src, name), os.path.join(dest, name))
+
+
+def run_as_root(dist, lane, helpers, shots):
     if shutil.which("useradd") is None or shutil.which("setpriv") is None:
         return skip("as root it needs useradd and setpriv to run sway as a test user")
     pw, made = ensure_user()
@@ -128,16 +137,20 @@ def run_as_root(dist, lane, helpers):
         for src in dict.fromkeys([lane] + shared + modules + helpers):
             shutil.copy2(src, tests)
         helpers = [os.path.join(tests, os.path.basename(src)) for src in helpers]
+        shots_dir = os.path.join(scratch, "shots")
+        os.mkdir(shots_dir)
         home = os.path.join(scratch, "home")
         os.mkdir(home, 0o700)
         chown_tree(scratch, pw.pw_uid, pw.pw_gid)
         env = dict(os.environ, HOME=home, USER=USER, LOGNAME=USER, TMPDIR=scratch,
                    MT_DIST=os.path.join(scratch, "dist"), PYTHONDONTWRITEBYTECODE="1",
-                   MT_LANE_HELPERS=os.pathsep.join(helpers))
+                   MT_LANE_HELPERS=os.pathsep.join(helpers), MT_LANE_SHOTS=shots_dir)
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         cmd = ["setpriv", "--reuid=%d" % pw.pw_uid, "--regid=%d" % pw.pw_gid, "--init-groups"] + \
             lane_command(user_python(), lane)
-        return subprocess.run(cmd, cwd=tests, env=env).returncode
+        status = subprocess.run(cmd, cwd=tests, env=env).returncode
+        keep_shots(shots_dir, shots)
+        return status
     finally:
         end_user_processes(pw.pw_uid, made)
         shutil.rmtree(scratch, ignore_errors=True)
@@ -156,6 +169,7 @@ def main():
     ap.add_argument("--needs", default=",".join(SWAY_TOOLS), help="the programs it needs, comma-separated")
     ap.add_argument("--root-ok", action="store_true", help="as root, run the lane as root")
     ap.add_argument("--helper", action="append", default=[], help="a test program the lane runs")
+    ap.add_argument("--shots", default="", help="a folder for the pictures the lane takes")
     args = ap.parse_args()
     LANE_NAME = args.name
     missing = [t for t in args.needs.split(",") if t and shutil.which(t) is None]
@@ -164,10 +178,13 @@ def main():
     if not os.path.isfile(os.path.join(args.dist, "Monitor")):
         return skip("no Monitor in %s" % args.dist)
     if os.geteuid() == 0 and not args.root_ok:
-        return run_as_root(args.dist, args.lane, args.helper)
+        return run_as_root(args.dist, args.lane, args.helper, args.shots)
     env = dict(os.environ, MT_DIST=args.dist, PYTHONDONTWRITEBYTECODE="1", PYTHONPATH=COMPONENT,
                MT_LANE_HELPERS=os.pathsep.join(os.path.abspath(h) for h in args.helper))
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+        env["MT_LANE_SHOTS"] = os.path.abspath(args.shots)
     return subprocess.run(lane_command(sys.executable, args.lane), cwd=os.path.dirname(os.path.abspath(args.lane)),
                           env=env).returncode
 

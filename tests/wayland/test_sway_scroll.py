@@ -6,7 +6,7 @@ which writes the pointer events it gets to its output.
 
 One sway session and one Monitor serve the class; Monitor is kept from
 /dev/uinput by naming a node that does not exist. Run by run_lane.py
-(--module test_sway_scroll.py --helper <client>) inside dbus-run-session;
+(--lane test_sway_scroll.py --helper <client>) inside dbus-run-session;
 exits 77 when sway cannot start here."""
 
 import json
