@@ -78,6 +78,7 @@ constexpr int kReturnCheckSize = 16;
 constexpr int kReturnCheckInset = 8;  // from the toggle's left edge
 // The caption's left margin inside the toggle: clear of the check box.
 constexpr int kReturnCaptionLeft = 2 * kReturnCheckInset + kReturnCheckSize;
+constexpr int kReturnCaptionPx = 14;  // Arial
 ReturnSettingParts return_setting_parts(PixelRect r);
 
 // ---- names and bound programs ----------------------------------------------

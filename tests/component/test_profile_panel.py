@@ -71,7 +71,9 @@ class ProfilePanelTest(h.OptionTestCase):
         self.assertEqual(self.block().current_profile, 4)
         self.assertEqual(h.ini_int(self.config_path, "Setting", "CurrentProfile"), 4)
         self.assertEqual(mouse.errors(), [])
-        self.assertTrue(writes[1], "the second write is empty")
+        # Whole: every report of profile 5 as its saved file makes them.
+        expected = h.report_dump(self.tool("report-dump"), self.profile_path(4))
+        self.assertEqual([(t.kind, t.bytes) for t in writes[1]], expected)
 
         # A name typed into row 2, a program typed into row 3's chooser.
         self.click(32)
