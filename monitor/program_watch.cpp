@@ -240,7 +240,8 @@ bool is_own_program(std::string_view program) {
 std::optional<int> profile_to_return_to(bool bound_was_in_front, FrontKind now, const ReturnToProfile& setting,
                                         int current_profile) {
   if (!setting.on || !bound_was_in_front || now != FrontKind::unbound) return std::nullopt;
-  if (setting.profile < 0 || setting.profile >= kProfileCount || setting.profile == current_profile) return std::nullopt;
+  if (setting.profile < 0 || setting.profile >= kProfileCount || setting.profile == current_profile)
+    return std::nullopt;
   return setting.profile;
 }
 

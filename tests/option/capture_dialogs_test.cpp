@@ -307,9 +307,9 @@ TEST_F(ChooserTest, RecentProgramsFillTheFieldAndADoubleClickTakesOne) {
   for (const char* name : {"game_program_normal.jpg", "game_program_over.jpg", "game_program_down.jpg"})
     skin.dir.save(name, option_test::filled(QSize(444, 430), option_test::kNormal), "BMP");
   const QRect room(18, 144, 408, 216);
-  skin.dir.write("skin_GameProgSel.ini", "[BUTTONINFO]\n" + option_test::TestSkin::placement(3, "ok", {190, 380, 118, 38}) +
-                                              option_test::TestSkin::placement(4, "cancel", {314, 380, 118, 38}) +
-                                              option_test::TestSkin::placement(5, "recent", room));
+  skin.dir.write("skin_GameProgSel.ini", "[BUTTONINFO]\n" + TestSkin::placement(3, "ok", {190, 380, 118, 38}) +
+                                              TestSkin::placement(4, "cancel", {314, 380, 118, 38}) +
+                                              TestSkin::placement(5, "recent", room));
   SkinFolder own(skin.dir.path());
   CDlgProgSel tall(nullptr, own, host.language(), files, u"", CDlgProgSel::kBoundProgram);
   std::vector<RecentProgramChoice> many(7, recent[0]);
@@ -318,7 +318,8 @@ TEST_F(ChooserTest, RecentProgramsFillTheFieldAndADoubleClickTakesOne) {
   EXPECT_EQ(tall.size(), QSize(444, 430));
   ASSERT_NE(tall.recent_list(), nullptr);
   EXPECT_EQ(tall.recent_list()->geometry(), room);
-  EXPECT_EQ(tall.recent_list()->item(0)->text(), QStringLiteral("Mozilla Firefox\nfirefox-esr0 \u00B7 org.mozilla.firefox"));
+  EXPECT_EQ(tall.recent_list()->item(0)->text(),
+            QStringLiteral("Mozilla Firefox\nfirefox-esr0 \u00B7 org.mozilla.firefox"));
   EXPECT_EQ(tall.button(CDlgProgSel::kConfirm)->geometry(), QRect(190, 380, 118, 38));
   tall.show();
   EXPECT_LE(tall.recent_list()->visualItemRect(tall.recent_list()->item(5)).bottom(),
