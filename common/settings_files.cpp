@@ -378,6 +378,59 @@ bool read_osd_settings(const std::string& folder, uint8_t (&osd)[648]) {
   return platform::ini_get_struct(config_ini_path(folder), u"OSDSetting", u"config", osd, sizeof osd);
 }
 
+const ConfigKey& return_when_unbound_key() {
+  static const ConfigKey key{u"ProgramWatch", u"ReturnWhenUnbound", 0, 1, 0};
+  return key;
+}
+
+const ConfigKey& return_profile_key() {
+  static const ConfigKey key{u"ProgramWatch", u"ReturnProfile", 1, kProfileCount, 1};
+  return key;
+}
+
+namespace {
+
+// The value of one of our keys; its fallback when missing, not a number or
+// out of range (a hand-edited "7" or "yes" reads as the fallback).
+int read_config_key(const platform::IniDocument& doc, const ConfigKey& k) {
+  const std::optional<std::u16string> raw = doc.raw(k.section, k.key);
+  if (!raw) return k.fallback;
+  const std::u16string_view text = platform::trim(std::u16string_view(*raw), platform::WHITE_SPACE);
+  if (text.empty() || text.size() > 9) return k.fallback;
+  long long v = 0;
+  std::size_t i = text[0] == u'-' || text[0] == u'+' ? 1 : 0;
+  if (i == text.size()) return k.fallback;
+  for (; i < text.size(); ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return k.fallback;
+    v = v * 10 + (text[i] - u'0');
+  }
+  if (text[0] == u'-') v = -v;
+  return k.holds(v) ? static_cast<int>(v) : k.fallback;
+}
+
+}  // namespace
+
+ReturnToProfile read_return_to_profile(const std::string& folder) {
+  platform::IniDocument doc;
+  doc.load(config_ini_path(folder));
+  ReturnToProfile r;
+  r.on = read_config_key(doc, return_when_unbound_key()) == 1;
+  r.profile = read_config_key(doc, return_profile_key()) - 1;
+  return r;
+}
+
+bool write_return_to_profile(const std::string& folder, const ReturnToProfile& setting) {
+  const ConfigKey& on = return_when_unbound_key();
+  const ConfigKey& profile = return_profile_key();
+  // A profile outside 0-4 is stored as the fallback rather than as a value
+  // the reader would refuse.
+  const int number = profile.holds(setting.profile + 1LL) ? setting.profile + 1 : profile.fallback;
+  return update_config_ini(folder, [&](platform::IniDocument& doc) {
+    doc.set_int(on.section, on.key, setting.on ? 1 : 0);
+    doc.set_int(profile.section, profile.key, number);
+  });
+}
+
 bool export_profile(const SettingsRecord& record, int n, const std::string& folder,
                     const std::string& chosen_path) {
   if (n < 0 || n >= kProfileCount || chosen_path.empty()) return false;

@@ -104,6 +104,32 @@ void write_device_state(const std::string& folder, int state);
 // "OSDSetting" / "config" into a 648-byte buffer; false (buffer untouched) when missing or corrupt.
 bool read_osd_settings(const std::string& folder, uint8_t (&osd)[648]);
 
+// Our own keys of config.ini, one table for the reader and the writer (and
+// any checker of a value to be stored): each an integer within its range,
+// the fallback when it is missing or out of range.
+struct ConfigKey {
+  std::u16string section;
+  std::u16string key;
+  int min, max, fallback;
+  bool holds(long long v) const { return v >= min && v <= max; }
+};
+// [ProgramWatch] ReturnWhenUnbound (0 off, 1 on) and ReturnProfile (1..5).
+const ConfigKey& return_when_unbound_key();
+const ConfigKey& return_profile_key();
+
+// "When no bound program is in front, return to profile N": Monitor's program
+// watch goes back to `profile` (0-4) on leaving a bound program's window.
+// Off keeps the profile, as the watch always did.
+struct ReturnToProfile {
+  bool on = false;
+  int profile = 0;
+  bool operator==(const ReturnToProfile&) const = default;
+};
+// A missing or damaged key reads as its fallback: off, profile 1.
+ReturnToProfile read_return_to_profile(const std::string& folder);
+// False when config.ini could not be written (or exists and cannot be read).
+bool write_return_to_profile(const std::string& folder, const ReturnToProfile& setting);
+
 // Export: replaces the chosen file with profile n alone, records its title and
 // rewrites profile file n. Import: reads the chosen file into profile n and
 // marks its 16 buttons changed; false (nothing changed) when it does not open.

@@ -54,6 +54,7 @@ QVariantMap property_map(const DeviceProperties& p) {
       {"ReportRate", QVariant::fromValue<uint>(p.report_rate)},
       {"FirmwareVersion", QVariant::fromValue<uint>(p.firmware_version)},
       {"DesktopSupport", QVariant::fromValue(support_map(p.desktop_support))},
+      {"ReturnProfile", QVariant::fromValue<uint>(p.return_profile)},
   };
 }
 

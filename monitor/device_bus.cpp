@@ -1,5 +1,7 @@
 #include "monitor/device_bus.h"
 
+#include "common/profile_names.h"
+
 #include "platform/text.h"
 
 namespace mt {
@@ -35,12 +37,14 @@ int report_rate_code(long long hz) {
   return -1;
 }
 
-DeviceProperties device_properties(const SettingsRecord& record, bool connected, int firmware_version) {
+DeviceProperties device_properties(const SettingsRecord& record, bool connected, int firmware_version,
+                                   std::u16string_view profile_text) {
   DeviceProperties p;
   p.connected = connected;
   p.firmware_version = firmware_version > 0 ? static_cast<uint32_t>(firmware_version) : 0;
-  for (const ProfileRecord& profile : record.profiles) {
-    p.profile_names.emplace_back(platform::fixed_text(profile.ProFileName));
+  for (int i = 0; i < kProfileCount; ++i) {
+    const ProfileRecord& profile = record.profiles[i];
+    p.profile_names.push_back(shown_profile_name(platform::fixed_text(profile.ProFileName), profile_text, i + 1));
     p.bound_programs.emplace_back(platform::fixed_text(profile.GameFile));
   }
   if (const ProfileRecord* current = current_profile(record)) {

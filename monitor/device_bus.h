@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/profile_values.h"
@@ -60,10 +61,15 @@ struct DeviceProperties {
   uint32_t report_rate = 0;      // Hz of the current profile, 0 when none
   uint32_t firmware_version = 0;  // config.ini's FWVersion (100 = "1.00")
   DesktopSupport desktop_support;  // which backend serves each desktop capability
+  // "When no bound program is in front, return to profile N": N (1..5), 0 when off.
+  uint32_t return_profile = 0;
   bool operator==(const DeviceProperties&) const = default;
 };
 
-DeviceProperties device_properties(const SettingsRecord& record, bool connected, int firmware_version);
+// A blank profile name shows as "Profile N" from `profile_text` (1301 of
+// the language in use; shown_profile_name).
+DeviceProperties device_properties(const SettingsRecord& record, bool connected, int firmware_version,
+                                   std::u16string_view profile_text = {});
 
 // The window in front as a desktop script reports it.
 struct FocusReport {

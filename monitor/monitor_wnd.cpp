@@ -13,6 +13,7 @@
 #include "common/language_choice.h"
 #include "common/macro_library.h"
 #include "common/macro_sync.h"
+#include "common/profile_names.h"
 #include "common/settings_files.h"
 #include "monitor/bus_service.h"
 #include "monitor/scroll_finder.h"
@@ -83,8 +84,11 @@ class CMonitorWnd::BusCalls final : public DeviceBusHost {
   DeviceProperties properties() override {
     DeviceProperties p;
     const bool connected = wnd_.state_.load() == kStateConnected;
-    wnd_.record_->read([&](const SettingsRecord& r) { p = device_properties(r, connected, wnd_.firmware_version_); });
+    const std::u16string profile_text = wnd_.language_.text(kProfileNumberText);
+    wnd_.record_->read(
+        [&](const SettingsRecord& r) { p = device_properties(r, connected, wnd_.firmware_version_, profile_text); });
     if (wnd_.services_.desktop_support) p.desktop_support = *wnd_.services_.desktop_support;
+    if (wnd_.return_to_.on) p.return_profile = static_cast<uint32_t>(wnd_.return_to_.profile + 1);
     return p;
   }
   void copy_profile(int index, ProfileRecord& out) override {
@@ -244,6 +248,7 @@ void CMonitorWnd::start_device_thread() {
       });
   runner_->start();
   if (services_.processes) watch_ = std::make_unique<CProgramWatch>(services_.foreground, *services_.processes);
+  reload_return_to();
 }
 
 // 15. The mouse: ids, the device watch posting into this window, the two
@@ -470,8 +475,10 @@ void CMonitorWnd::update_tray_texts() {
   auto profile = std::make_unique<ProfileRecord>();
   int index = -1;
   const bool has_profile = record_ && record_->copy_current(*profile, index);
-  texts.tip = tray_tip(language_, state_.load() == kStateConnected, has_profile ? index : -1,
-                       has_profile ? platform::fixed_text(profile->ProFileName) : std::u16string_view());
+  const std::u16string name = has_profile ? shown_profile_name(platform::fixed_text(profile->ProFileName),
+                                                                 language_.text(kProfileNumberText), index + 1)
+                                           : std::u16string();
+  texts.tip = tray_tip(language_, state_.load() == kStateConnected, has_profile ? index : -1, name);
   texts.open_item = language_.text(kTextOpenOption);
   texts.exit_item = language_.text(kTextExit);
   texts.open_id = ID_TRAY_OPEN_OPTION;
@@ -485,6 +492,17 @@ void CMonitorWnd::reload_osd_settings() {
   // A missing or damaged value keeps what Monitor had (nothing at the start).
   load_osd_settings(setup_.settings_folder, osd_);
   show_profile_osd_.store(osd_.show_profile_osd);
+}
+
+void CMonitorWnd::reload_return_to() {
+  const ReturnToProfile setting = read_return_to_profile(setup_.settings_folder);
+  if (watch_) watch_->set_return_to(setting);
+  if (setting == return_to_) return;
+  return_to_ = setting;
+  if (setting.on)
+    log_format("program watch: returns to profile %d when no bound program is in front", setting.profile + 1);
+  else
+    log_format("program watch: keeps the profile when no bound program is in front");
 }
 
 void CMonitorWnd::notify_osd_profile(int index) {
@@ -516,6 +534,7 @@ void CMonitorWnd::on_apply_all(std::uintptr_t wparam) {
   update_tray_texts();
   apply_system_pointer_settings();
   reload_osd_settings();
+  reload_return_to();
   post_to_osd(WM_OSD_CONFIG, 0, osd_config_lparam(osd_));
   if (state_.load() == kStateConnected) {
     log_format("apply (%d): job 1", static_cast<int>(wparam));

@@ -132,6 +132,7 @@ class CMonitorWnd {
   bool timer_active(int id) const;
   const LockedRecord& record() const { return *record_; }
   OsdSettings osd_settings() const { return osd_; }
+  const ReturnToProfile& return_to() const { return return_to_; }
   platform::WindowEndpoint* endpoint() const { return window_.endpoint(); }
 
  private:
@@ -176,6 +177,8 @@ class CMonitorWnd {
   void on_launch_button(int button);
   void on_media(int code, int state);
   void reload_osd_settings();
+  // The program watch's way back from config.ini, at start and after Apply.
+  void reload_return_to();
   void notify_osd_profile(int index);
   // Writes the profile's pointer settings to the registry first when asked,
   // applies them, and keeps what applying changed in the record.
@@ -201,6 +204,7 @@ class CMonitorWnd {
   PointerSettingsStore pointer_store_;
   std::unique_ptr<LockedRecord> record_;
   OsdSettings osd_;
+  ReturnToProfile return_to_;
   std::atomic<int> show_profile_osd_{0};
   SharedRecordBlock shared_;
   std::atomic<int> state_{kStateNoMouse};

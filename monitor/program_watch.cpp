@@ -221,23 +221,37 @@ int bound_profile(const SettingsRecord& record, const std::vector<ProgramName>& 
 CProgramWatch::CProgramWatch(platform::ForegroundWindowSource* source, ProcessTable& processes)
     : source_(source), processes_(processes) {}
 
+std::string program_to_bind(const platform::ForegroundWindow& window, const std::vector<ProgramName>& names) {
+  // From the window's process: the Windows program of a Wine process rather
+  // than its loader; a name the kernel may have cut would not match the
+  // whole one. Without a process there is only the app id.
+  if (window.pid)
+    for (const ProgramName& n : names)
+      if (!n.may_be_cut && !is_wine_loader(n.name)) return n.name;
+  return {};
+}
+
+bool is_own_program(std::string_view program) {
+  for (std::string_view own : {"option", "monitor", "osd", "morvath-t60r"})
+    if (program == own) return true;
+  return false;
+}
+
+std::optional<int> profile_to_return_to(bool bound_was_in_front, FrontKind now, const ReturnToProfile& setting,
+                                        int current_profile) {
+  if (!setting.on || !bound_was_in_front || now != FrontKind::unbound) return std::nullopt;
+  if (setting.profile < 0 || setting.profile >= kProfileCount || setting.profile == current_profile)
+    return std::nullopt;
+  return setting.profile;
+}
+
 void RecentPrograms::note(const platform::ForegroundWindow& window, const std::vector<ProgramName>& names) {
   RecentProgram entry;
   entry.app_id = app_id_name(window.app_id);
   entry.title = window.title;
-  // The name to bind, from the window's process: the Windows program of a
-  // Wine process rather than its loader; a name the kernel may have cut
-  // would not match the whole one. Without a process there is only the app
-  // id.
-  if (window.pid)
-    for (const ProgramName& n : names)
-      if (!n.may_be_cut && !is_wine_loader(n.name)) {
-        entry.program = n.name;
-        break;
-      }
+  entry.program = program_to_bind(window, names);
   if (entry.program.empty() && entry.app_id.empty()) return;
-  for (const char* own : {"option", "monitor", "osd", "morvath-t60r"})
-    if (entry.program == own) return;
+  if (is_own_program(entry.program)) return;
   for (auto it = list_.begin(); it != list_.end(); ++it)
     if (it->app_id == entry.app_id && it->program == entry.program) {
       list_.erase(it);
@@ -250,9 +264,16 @@ void RecentPrograms::note(const platform::ForegroundWindow& window, const std::v
 std::optional<int> CProgramWatch::profile_for(const platform::ForegroundWindow& window, const SettingsRecord& record) {
   const std::vector<ProgramName> names = program_names(window, processes_);
   recent_.note(window, names);
-  int p = bound_profile(record, names);
-  if (p < 0 || p == record.CurrentProfile) return std::nullopt;
-  return p;
+  const int p = bound_profile(record, names);
+  if (p >= 0) {
+    bound_in_front_ = true;
+    if (p == record.CurrentProfile) return std::nullopt;
+    return p;
+  }
+  if (is_own_program(program_to_bind(window, names))) return std::nullopt;
+  const bool was = bound_in_front_;
+  bound_in_front_ = false;
+  return profile_to_return_to(was, FrontKind::unbound, return_to_, record.CurrentProfile);
 }
 
 void CProgramWatch::report(platform::ForegroundWindow window) { reported_ = std::move(window); }

@@ -1,8 +1,13 @@
 // The running-program watch: every two seconds while the mouse is connected,
 // Monitor looks at the window in front and, when a profile is bound to its
 // program (GameFile) and that profile is not the current one, switches to it.
-// No profile is remembered between ticks: leaving the program keeps the
-// profile.
+// Leaving the program keeps the profile, unless the user asked for a way
+// back ("when no bound program is in front, return to profile N", config.ini
+// [ProgramWatch]): then the watch goes to profile N once, at the moment a
+// bound program's window gives way to a window of no bound program. While
+// that window (or any other unbound one) stays in front the watch does
+// nothing more, so a profile the user picks meanwhile stays. The suite's own
+// windows (Option opened over a game, say) count neither way.
 //
 // A bound name matches, ignoring case and with or without ".exe":
 //   - the file name of the program that owns the window (/proc/<pid>/exe);
@@ -26,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/settings_files.h"  // ReturnToProfile
 #include "common/settings_record.h"
 #include "platform/foreground_window.h"
 
@@ -104,6 +110,23 @@ bool name_matches(std::string_view bound, const ProgramName& program);
 // The first profile (0-4) whose GameFile matches any of the names, or -1.
 int bound_profile(const SettingsRecord& record, const std::vector<ProgramName>& names);
 
+// The name a profile would bind for the window (the executable, or the
+// Windows program a Wine or Proton process runs; a name the kernel may have
+// cut is no use), or "" without a process.
+std::string program_to_bind(const platform::ForegroundWindow& window, const std::vector<ProgramName>& names);
+// Whether that name is one of the suite's own programs.
+bool is_own_program(std::string_view program);
+
+// How the window in front stands to the bindings.
+enum class FrontKind { bound, unbound, own };
+
+// The way back: the profile to return to when the window in front has just
+// gone from a bound program's (`bound_was_in_front`) to one of no bound
+// program, the setting is on and that profile is not current; nothing
+// otherwise. An own window is no change.
+std::optional<int> profile_to_return_to(bool bound_was_in_front, FrontKind now, const ReturnToProfile& setting,
+                                        int current_profile);
+
 // A program that was recently in front, as the profile panel's chooser
 // offers it: the window's app id, the name to bind (the executable, or the
 // Windows program a Wine or Proton process runs), and the window's title.
@@ -133,8 +156,15 @@ class CProgramWatch {
   CProgramWatch(platform::ForegroundWindowSource* source, ProcessTable& processes);
 
   // The profile the window's program is bound to, when it is not the
-  // current one.
+  // current one; else the profile to return to (profile_to_return_to). Each
+  // call is one look at the window in front: it also notes whether a bound
+  // program is in front, for the next look.
   std::optional<int> profile_for(const platform::ForegroundWindow& window, const SettingsRecord& record);
+
+  // The way back, as config.ini holds it (Monitor reads it at start and
+  // after each Apply).
+  void set_return_to(const ReturnToProfile& setting) { return_to_ = setting; }
+  const ReturnToProfile& return_to() const { return return_to_; }
 
   // A desktop that reports each window coming to the front (over the bus)
   // hands it here. From the first report on, the ticks look at the last
@@ -157,6 +187,8 @@ class CProgramWatch {
   ProcessTable& processes_;
   std::optional<platform::ForegroundWindow> reported_;
   RecentPrograms recent_;
+  ReturnToProfile return_to_;
+  bool bound_in_front_ = false;  // at the last look, a bound program's window was in front
 };
 
 // Monitor's side of a profile switch, called in this order by

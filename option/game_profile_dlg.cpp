@@ -104,11 +104,60 @@ CGameProfileDlg::CGameProfileDlg(OptionHost& host, QWidget* parent)
     connect(field, &QLineEdit::editingFinished, this, [this, row] { take_name(row, true); });
     names_[row] = field;
   }
+  make_return_setting(look::to_rect(description.placement(kPanelReturnKey)));
   // Every control has its cuts: only the background stays.
   release_state_pictures();
   for (const std::string& n : {names.over, names.down, names.disable})
     if (!n.empty() && n != names.normal) skin.release(n);
   refresh();
+}
+
+void CGameProfileDlg::make_return_setting(const QRect& r) {
+  // A skin without key 60, or a host that keeps no such setting: nothing.
+  if (r.isEmpty() || !host_.return_to()) return;
+  const ReturnSettingParts parts = return_setting_parts({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+  auto rect_of = [](const PixelRect& p) { return QRect(p.left, p.top, p.width(), p.height()); };
+  return_toggle_ = new CBitmapBtn(this, kPanelReturnKey);
+  return_toggle_->setGeometry(rect_of(parts.toggle));
+  return_toggle_->set_pictures(cuts(rect_of(parts.toggle)));
+  return_toggle_->set_caption_font(QStringLiteral("Arial"), kReturnCaptionPx);
+  return_toggle_->set_caption_align(CBitmapBtn::CaptionAlign::left);
+  return_toggle_->set_caption_margins(QMargins(kReturnCaptionLeft, 0, 4, 0));
+  connect(return_toggle_, &CBitmapBtn::command, this, [this] {
+    ReturnToProfile& setting = *host_.return_to();
+    setting.on = !setting.on;
+    option_log("profile panel: return to profile %d %s", setting.profile + 1, setting.on ? "on" : "off");
+    show_return_setting();
+  });
+  for (int row = 0; row < kPanelRows; ++row) {
+    auto* b = new CBitmapBtn(this, kPanelReturnKey);
+    const QRect nr = rect_of(parts.numbers[static_cast<std::size_t>(row)]);
+    b->setGeometry(nr);
+    b->set_pictures(cuts(nr));
+    b->set_caption_font(QStringLiteral("Arial"), kFieldCaptionPx);
+    b->setText(QString::number(row + 1));
+    connect(b, &CBitmapBtn::command, this, [this, row] {
+      host_.return_to()->profile = row;
+      option_log("profile panel: return to profile %d", row + 1);
+      show_return_setting();
+    });
+    return_numbers_[static_cast<std::size_t>(row)] = b;
+  }
+}
+
+void CGameProfileDlg::show_return_setting() {
+  if (!return_toggle_) return;
+  const ReturnToProfile& setting = *host_.return_to();
+  return_toggle_->set_selected(setting.on);
+  for (int row = 0; row < kPanelRows; ++row) {
+    CBitmapBtn* b = return_numbers_[static_cast<std::size_t>(row)];
+    b->set_selected(row == setting.profile);
+    b->setEnabled(setting.on);
+  }
+}
+
+CBitmapBtn* CGameProfileDlg::return_number(int row) const {
+  return row >= 0 && row < kPanelRows ? return_numbers_[static_cast<std::size_t>(row)] : nullptr;
 }
 
 CBitmapBtn* CGameProfileDlg::control(int key) const {
@@ -121,6 +170,7 @@ QLineEdit* CGameProfileDlg::name_field(int row) const {
 
 void CGameProfileDlg::refresh() {
   show_fields();
+  show_return_setting();
   show_current(host_.working().CurrentProfile);
 }
 
@@ -209,6 +259,7 @@ void CGameProfileDlg::load_texts() {
     // A blank name (from a file) shows what leaving the field would make of it.
     field->setPlaceholderText(QString::fromStdU16String(caption_of(row)));
   }
+  if (return_toggle_) return_toggle_->setText(text_of(texts, kPanelReturnText));
   show_fields();
   for (int i = 0; i < 3; ++i) headings_[i] = platform::to_qstring(texts.text(kPanelHeadingTexts[i]));
   repaint();

@@ -17,6 +17,10 @@
 // those. Captions: markers 225-227 (rows 4, 5: 1301), buttons 218-221,
 // Choose... 331, no program 330; column headings 222-224 painted at
 // layout::kProfileHeading in Arial 18, RGB(190,190,190).
+//
+// Key 60, when the skin places it, is the program watch's way back: a check
+// box with text 332 and the numbers 1-5 (return_setting_parts). It edits the
+// host's return_to(), which Apply and OK store in config.ini.
 #pragma once
 
 #include <array>
@@ -46,6 +50,10 @@ class CGameProfileDlg final : public CSkinPanel, public OptionPage, private Prof
   CBitmapBtn* control(int key) const;
   // The name field of a row (0-4).
   QLineEdit* name_field(int row) const;
+  // The way back: its check box and the number buttons of profiles 1-5
+  // (row 0-4); null where the skin has no key 60.
+  CBitmapBtn* return_toggle() const { return return_toggle_; }
+  CBitmapBtn* return_number(int row) const;
   // The row drawn as current; -1 for none.
   int current_row() const { return shown_row_; }
   const std::array<QString, 3>& headings() const { return headings_; }
@@ -60,6 +68,8 @@ class CGameProfileDlg final : public CSkinPanel, public OptionPage, private Prof
   // stored once the field is left.
   void take_name(int row, bool leaving);
   void show_fields();
+  void make_return_setting(const QRect& r);
+  void show_return_setting();
   std::u16string caption_of(int row) const;
   // ProfilePanelSteps
   void show_current(int p) override;
@@ -71,6 +81,8 @@ class CGameProfileDlg final : public CSkinPanel, public OptionPage, private Prof
   std::array<QLineEdit*, kPanelRows> names_{};
   std::array<bool, kPanelRows> names_edited_{};  // typed in since the field was last left
   std::array<QString, 3> headings_;
+  CBitmapBtn* return_toggle_ = nullptr;
+  std::array<CBitmapBtn*, kPanelRows> return_numbers_{};
   int shown_row_ = -2;  // nothing drawn yet
 };
 

@@ -221,7 +221,15 @@ class COptionDlg::ApplyStepsImpl final : public ApplySteps {
   bool save_files(const SettingsRecord& working) override {
     // Macro edits a save could not write are tried again with every Apply.
     if (d_.library_save_pending_) d_.save_macro_library();
-    return save_settings(working, d_.setup_.settings_folder, &d_.pointer_store_) == 1;
+    bool saved = save_settings(working, d_.setup_.settings_folder, &d_.pointer_store_) == 1;
+    // Only an edit is written: a value someone put into config.ini meanwhile stays.
+    if (d_.return_to_ != d_.return_to_stored_) {
+      if (write_return_to_profile(d_.setup_.settings_folder, d_.return_to_))
+        d_.return_to_stored_ = d_.return_to_;
+      else
+        saved = false;
+    }
+    return saved;
   }
 
   bool post_apply_to_monitor(int flag) override {
@@ -298,6 +306,7 @@ bool COptionDlg::create() {
     return false;
   }
   if (e != platform::EndpointError::none) option_log("no window on the bus: Monitor cannot reach this window");
+  return_to_ = return_to_stored_ = read_return_to_profile(setup_.settings_folder);
   StartSteps steps(*this);
   // A language the user chose from the menu before wins over the session's.
   const int system = setup_.system_language >= 0 ? setup_.system_language : system_language();

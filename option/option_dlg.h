@@ -193,6 +193,7 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   void import_profile() override;
   void export_profile() override;
   std::vector<RecentProgramChoice> recent_programs() override;
+  ReturnToProfile* return_to() override { return &return_to_; }
   void show_status_hint(std::u16string_view text) override;
 
   // Show page: hides the page shown, makes the new one on its first showing,
@@ -295,6 +296,9 @@ class COptionDlg final : public CSkinDialog, public OptionHost {
   std::unique_ptr<LightPageModel> light_model_;
   void merge_announced_macros();
   bool library_save_pending_ = false;  // library_ holds edits sequence.dat lacks
+  // The program watch's way back as edited, and as config.ini last had it.
+  ReturnToProfile return_to_;
+  ReturnToProfile return_to_stored_;
   SharedRecordBlock shared_;
   PointerSettingsStore pointer_store_;
   std::unique_ptr<platform::PointerSystem> own_pointer_;

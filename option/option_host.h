@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/settings_files.h"  // ReturnToProfile
 #include "option/logic/profile_panel_rules.h"
 
 class QDialog;
@@ -121,6 +122,11 @@ class OptionHost {
   // The programs recently in front, for the profile panel's chooser; empty
   // where there is no Monitor to ask.
   virtual std::vector<RecentProgramChoice> recent_programs() { return {}; }
+  // The program watch's way back ("when no bound program is in front,
+  // return to profile N", config.ini), as the panel edits it: Apply and OK
+  // store it, Cancel drops it. nullptr: this host keeps none (the panel
+  // hides the setting).
+  virtual ReturnToProfile* return_to() { return nullptr; }
   // The status line under the pages (a control's hover hint); empty clears it.
   virtual void show_status_hint(std::u16string_view text) = 0;
 };

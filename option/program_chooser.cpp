@@ -24,6 +24,9 @@ const SkinPictureNames kPictures{"restore_mask.bmp", "lanuch_program_normal.JPG"
 constexpr int kTextConfirm = 263;
 constexpr int kTextCancel = 264;
 constexpr int kTextAllFiles = 290;
+constexpr char kBoundDescription[] = "skin_GameProgSel.ini";
+const SkinPictureNames kBoundPictures{"game_program_mask.bmp", "game_program_normal.jpg", "game_program_over.jpg",
+                                      "game_program_down.jpg", "game_program_normal.jpg"};
 constexpr char kExeFilter[] = "Exe file(*.exe)";
 constexpr int kFieldPx = 14;
 
@@ -58,8 +61,20 @@ CDlgProgSel::CDlgProgSel(QWidget* parent, SkinFolder& skin, const LanguageModule
       all_files_(text_of(language, kTextAllFiles)),
       recent_heading_(text_of(language, kPanelRecentText)) {
   setWindowTitle(title_);
-  set_skin(skin.window_pictures(kPictures));
-  const SkinDescription description = skin.description(kDescription, SkinDescription::kButtonInfo);
+  bool own_skin = false;
+  if (purpose.own_skin) {
+    const SkinPictureSet own = skin.window_pictures(kBoundPictures);
+    own_skin = own.has_pictures();
+    if (own_skin) set_skin(own);
+  }
+  if (!own_skin) set_skin(skin.window_pictures(kPictures));
+  const SkinDescription description =
+      skin.description(own_skin ? kBoundDescription : kDescription, SkinDescription::kButtonInfo);
+  // The list of recent programs: where the own skin places it, two lines a
+  // program; else in the launch chooser's room, one line each.
+  recent_rect_ = own_skin ? look::to_rect(description.placement(kRecentListKey)) : QRect();
+  tall_list_ = !recent_rect_.isEmpty();
+  if (!tall_list_) recent_rect_ = box_rect(layout::kChooserRecentList);
   bool placed = false;
   for (int key = 1; key <= 4; ++key) placed = placed || !description.placement(key).empty();
 
@@ -106,7 +121,7 @@ void CDlgProgSel::offer_recent(const std::vector<RecentProgramChoice>& choices) 
   if (choices.empty()) return;
   if (!recent_) {
     recent_ = new QListWidget(this);
-    recent_->setGeometry(box_rect(layout::kChooserRecentList));
+    recent_->setGeometry(recent_rect_);
     recent_->setFocusPolicy(Qt::NoFocus);  // the field keeps the focus, Enter and Escape
     recent_->setFont(look::design_font(QStringLiteral("Arial"), kFieldPx - 1));
     recent_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -115,7 +130,7 @@ void CDlgProgSel::offer_recent(const std::vector<RecentProgramChoice>& choices) 
     recent_->setAccessibleName(recent_heading_);
     recent_->setStyleSheet(QStringLiteral(
         "QListWidget { background: #0b0c0e; color: #d8d8d8; border: 1px solid #2c2f35; border-radius: 4px; }"
-        " QListWidget::item { padding: 1px 4px; }"
+        " QListWidget::item { padding: 2px 4px; }"
         " QListWidget::item:selected { background: #e3262d; color: white; }"
         " QListWidget::item:hover:!selected { background: #22252a; }"));
     connect(recent_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -132,7 +147,8 @@ void CDlgProgSel::offer_recent(const std::vector<RecentProgramChoice>& choices) 
     const std::u16string value = recent_choice_value(c);
     // Nothing to bind, or more than the caller keeps: not offered.
     if (value.empty() || static_cast<int>(value.size()) > max_units_) continue;
-    auto* item = new QListWidgetItem(QString::fromStdU16String(recent_choice_line(c)), recent_);
+    const std::u16string text = tall_list_ ? recent_choice_lines(c) : recent_choice_line(c);
+    auto* item = new QListWidgetItem(QString::fromStdU16String(text), recent_);
     QString tip = QString::fromStdU16String(value);
     if (!c.app_id.empty() && c.app_id != value) tip += QStringLiteral("\n") + QString::fromStdU16String(c.app_id);
     item->setToolTip(tip);

@@ -21,8 +21,10 @@
 //   if (host.dialogs().run(dlg) == CSkinDialog::kResultOk) outcome.program_path = dlg.path();
 //
 // The profile panel opens the same dialog for the program a profile is
-// bound to (CDlgProgSel::kBoundProgram: its own title and label, and the
-// length of a profile's GameFile).
+// bound to (CDlgProgSel::kBoundProgram: its own title and label, the length
+// of a profile's GameFile, and its own taller skin, "skin_GameProgSel.ini"
+// [BUTTONINFO] keys 1-4 as above and 5 the list of recent programs, over
+// "game_program_normal/over/down.jpg" shaped by "game_program_mask.bmp").
 #pragma once
 
 #include <QString>
@@ -59,9 +61,14 @@ class CDlgProgSel : public CSkinDialog {
     int title_text;
     int label_text;
     int max_units;
+    // The bound-program chooser has a skin of its own ("skin_GameProgSel.ini",
+    // "game_program_*"), taller, for a list of recent programs that shows
+    // several at once; without those pictures it takes the launch chooser's.
+    bool own_skin;
   };
-  static constexpr Purpose kLaunchProgram{261, 262, kMaxPathUnits};
-  static constexpr Purpose kBoundProgram{335, 336, 499};
+  static constexpr Purpose kLaunchProgram{261, 262, kMaxPathUnits, false};
+  static constexpr Purpose kBoundProgram{335, 336, 499, true};
+  static constexpr int kRecentListKey = 5;  // skin_GameProgSel.ini: the list's place
 
   CDlgProgSel(QWidget* parent, SkinFolder& skin, const LanguageModule& language, FileChooser& files,
               const std::u16string& path, Purpose purpose = kLaunchProgram);
@@ -100,6 +107,8 @@ class CDlgProgSel : public CSkinDialog {
   QString recent_heading_;
   QLineEdit* field_;
   QListWidget* recent_ = nullptr;
+  QRect recent_rect_;
+  bool tall_list_ = false;  // room for two lines per program
   std::vector<std::u16string> recent_values_;
   std::array<CBitmapBtn*, 4> buttons_{};
 };

@@ -13,6 +13,7 @@
 
 #include "common/language_choice.h"
 #include "common/product.h"
+#include "common/profile_names.h"
 #include "option/logic/text_layout.h"
 #include "option/skin/skin_look.h"
 #include "osd/osd_sources.h"
@@ -193,8 +194,10 @@ void COsdWnd::show_request(std::uintptr_t wparam, std::intptr_t lparam) {
     return;
   }
   if (r.kind == OsdRequest::Kind::profile) {
-    const std::u16string name = profile_name(r.profile, setup_.settings_folder);
-    show_content(profile_content(r.profile, language().text(kOsdProfileTextId), name));
+    const std::u16string pattern = language().text(kOsdProfileTextId);
+    const std::u16string name =
+        shown_profile_name(profile_name(r.profile, setup_.settings_folder), pattern, r.profile + 1);
+    show_content(profile_content(r.profile, pattern, name));
     std::fprintf(stderr, "osd: shown profile %d \"%s\"\n", r.profile + 1, platform::utf16_to_utf8(name).c_str());
     return;
   }

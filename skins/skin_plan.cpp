@@ -207,20 +207,21 @@ Window profile_panel() {
   w.down = "profile_down.jpg";
   w.disable = "profile_disable.jpg";
   // Five rows of two lines: the marker and the buttons, then the name, the
-  // bound program and Choose...
+  // bound program and Choose...; under them the way back.
   for (int i = 0; i < mt::kPanelRows; ++i) {
-    const int y = 60 + i * 78;
+    const int y = 54 + i * 74;
     const std::string n = std::to_string(i);
     auto key = [i](mt::PanelButton b) { return mt::panel_skin_key({b, i}); };
-    w.controls.push_back(C(key(mt::PanelButton::marker), "marker" + n, 30, y, 202, 36, Kind::marker));
-    w.controls.push_back(C(key(mt::PanelButton::select), "select" + n, 246, y, 108, 36, Kind::push));
-    w.controls.push_back(C(key(mt::PanelButton::import), "import" + n, 360, y, 100, 36, Kind::push));
-    w.controls.push_back(C(key(mt::PanelButton::export_), "export" + n, 462, y, 102, 36, Kind::push));
-    w.controls.push_back(C(key(mt::PanelButton::reset), "reset" + n, 566, y, 126, 36, Kind::push));
-    w.controls.push_back(C(key(mt::PanelButton::name), "name" + n, 30, y + 40, 202, 30, Kind::field));
-    w.controls.push_back(C(key(mt::PanelButton::program), "program" + n, 246, y + 40, 318, 30, Kind::field_button));
-    w.controls.push_back(C(key(mt::PanelButton::choose), "choose" + n, 566, y + 40, 126, 30, Kind::push));
+    w.controls.push_back(C(key(mt::PanelButton::marker), "marker" + n, 30, y, 202, 32, Kind::marker));
+    w.controls.push_back(C(key(mt::PanelButton::select), "select" + n, 246, y, 108, 32, Kind::push));
+    w.controls.push_back(C(key(mt::PanelButton::import), "import" + n, 360, y, 100, 32, Kind::push));
+    w.controls.push_back(C(key(mt::PanelButton::export_), "export" + n, 462, y, 102, 32, Kind::push));
+    w.controls.push_back(C(key(mt::PanelButton::reset), "reset" + n, 566, y, 126, 32, Kind::push));
+    w.controls.push_back(C(key(mt::PanelButton::name), "name" + n, 30, y + 36, 202, 28, Kind::field));
+    w.controls.push_back(C(key(mt::PanelButton::program), "program" + n, 246, y + 36, 318, 28, Kind::field_button));
+    w.controls.push_back(C(key(mt::PanelButton::choose), "choose" + n, 566, y + 36, 126, 28, Kind::push));
   }
+  w.controls.push_back(C(mt::kPanelReturnKey, "return", 30, 426, 662, 30, Kind::return_setting));
   const char* what[3] = {"222 profile", "223 use", "224 manage"};
   for (int i = 0; i < 3; ++i) w.texts.push_back({what[i], L::kProfileHeading[i], L::kProfileHeadingPx, 222 + i, TextAlign::centred});
   return w;
@@ -324,6 +325,30 @@ Window program_chooser() {
   return w;
 }
 
+// The chooser of a profile's bound program: the launch chooser's title,
+// label, field and browse button at the same places, then a list of the
+// programs recently in front tall enough for six of them, two lines each;
+// the footer lower down.
+Window bound_program_chooser() {
+  Window w;
+  w.id = "gameprog";
+  w.title = "bound-program chooser";
+  w.size = QSize(444, 430);
+  w.ini = "skin_GameProgSel.ini";
+  w.mask = "game_program_mask.bmp";
+  w.normal = "game_program_normal.jpg";
+  w.over = "game_program_over.jpg";
+  w.down = "game_program_down.jpg";
+  w.controls.push_back(at(1, "close", kDialogClose, Kind::close));
+  w.controls.push_back(C(2, "browse", 328, 104, 40, 31, Kind::browse));
+  w.controls.push_back(at(3, "confirm", kDialogConfirm.translated(0, 170), Kind::push));
+  w.controls.push_back(at(4, "cancel", kDialogCancel.translated(0, 170), Kind::push));
+  w.controls.push_back(C(5, "recent", 18, 144, 408, 216, Kind::list));
+  w.texts = {{"335 title", L::kDialogTitle, L::kDialogTitlePx, 335, TextAlign::centred},
+             {"336 label", L::kChooserLabel, L::kChooserLabelPx, 336}};
+  return w;
+}
+
 Window macro_manager() {
   Window w;
   w.id = "macro";
@@ -359,7 +384,7 @@ Window macro_manager() {
 std::vector<Window> build_plan() {
   return {main_window(),  button_page(),       performance_page(), lighting_page(),   profile_panel(),
           home_panel(),   restore_dialog(),    single_key_dialog(), shortcut_dialog(), program_chooser(),
-          macro_manager()};
+          bound_program_chooser(), macro_manager()};
 }
 
 }  // namespace

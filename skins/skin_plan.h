@@ -48,6 +48,7 @@ enum class Kind {
   scroll_page,   // scroll mode: one page per notch
   rate,          // report rate; variant 1..4 = bars of its glyph
   text,          // a text the window paints at its placement (firmware version)
+  return_setting,  // the profile panel's way back: a check box, then five profile numbers
 };
 
 struct Control {

@@ -45,7 +45,7 @@ std::string description_file(const std::string& window_id) {
   if (w.id == "button") {
     s << "; Keys 8-14 (slots 7-13) are not on this mouse and have no placement." << eol;
   }
-  if (w.id == "progsel") {
+  if (w.id == "progsel" || w.id == "gameprog") {
     s << "; The path field is not placed here: the window puts it at x 98, y 108, 224 x 23." << eol;
   }
   if (!w.art_of.empty()) {

@@ -214,6 +214,40 @@ void paint_field(Canvas& c, const Control& k, State s) {
 
 // The field's recess; the pointer over it lights the rim, a press darkens
 // the inside under an accent rim.
+// The way back: a check box (ticked in the down state) with room for its
+// caption, then the five profile numbers, each a small button lit when down.
+// The panel cuts each part from the state it shows.
+void paint_return_setting(Canvas& c, const Control& k, State s) {
+  QPainter& p = c.p();
+  const mt::ReturnSettingParts parts =
+      mt::return_setting_parts({k.rect.left(), k.rect.top(), k.rect.right() + 1, k.rect.bottom() + 1});
+  const QRectF box(parts.check.left, parts.check.top, parts.check.width(), parts.check.height());
+  const QPainterPath frame = rounded(box.adjusted(0.5, 0.5, -0.5, -0.5), 3);
+  paint_recess(c, frame, QColor(0x05, 0x05, 0x06));
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(Qt::NoBrush);
+  if (s == State::over) {
+    p.setPen(QPen(ink::accent_hover, 1.4));
+    p.drawPath(frame);
+  } else if (s == State::down) {
+    paint_glow(c, frame, ink::accent_hover, 3.0, 1.2);
+    p.fillPath(frame, ink::accent);
+    QPainterPath tick;
+    tick.moveTo(box.left() + 3.5, box.center().y() + 0.5);
+    tick.lineTo(box.left() + 6.8, box.bottom() - 4.0);
+    tick.lineTo(box.right() - 3.2, box.top() + 4.0);
+    p.setPen(QPen(QColor(0xf5, 0xf5, 0xf5), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(tick);
+  }
+  p.restore();
+  for (const mt::PixelRect& n : parts.numbers) {
+    const QRectF b = body_of(QRect(n.left, n.top, n.width(), n.height()));
+    paint_body(c, rounded(b, 5), s);
+    paint_indicator(c, b, s);
+  }
+}
+
 void paint_field_button(Canvas& c, const Control& k, State s) {
   QPainter& p = c.p();
   const QPainterPath shape = rounded(inset(k.rect, 0.5), 5);
@@ -441,6 +475,7 @@ void paint_control(Canvas& c, const Control& k, State s) {
       break;
     }
     case Kind::text: paint_text_chip(c, k); break;
+    case Kind::return_setting: paint_return_setting(c, k, s); break;
   }
 }
 
@@ -838,7 +873,7 @@ void paint_profile_panel(Canvas& c, const Window& w) {
   QPainter& p = c.p();
   paint_page_surface(c, w.size);
   // Column heading band.
-  paint_hairline(c, QPointF(24, 54.5), QPointF(696, 54.5), ink::hairline);
+  paint_hairline(c, QPointF(24, 47.5), QPointF(696, 47.5), ink::hairline);
   // One card per row (its marker and buttons, then its name, program and
   // Choose...), read from the placements so that the cards follow them.
   for (int i = 0; i < mt::kPanelRows; ++i) {
@@ -852,6 +887,9 @@ void paint_profile_panel(Canvas& c, const Window& w) {
     paint_hairline(c, QPointF(239.5, row.top() + 6), QPointF(239.5, row.bottom() - 6), ink::hairline);
     paint_hairline(c, QPointF(357.5, row.top() + 6), QPointF(357.5, marker->rect.bottom() + 1), ink::hairline);
   }
+  // The way back on a card of its own under the rows.
+  if (const Control* back = w.find(mt::kPanelReturnKey))
+    paint_panel(c, QRectF(16, back->rect.top() - 3, 688, back->rect.height() + 7), 8);
   (void)p;
 }
 
@@ -899,7 +937,8 @@ void paint_shortcut(Canvas& c, const Window& w) {
 }
 
 void paint_chooser(Canvas& c, const Window& w) {
-  paint_dialog_frame(c, w.size, 76, 200);
+  // The footer's top 60 pixels above the bottom edge, as in every dialog.
+  paint_dialog_frame(c, w.size, 76, w.size.height() - 60);
   // The path field the window places at its fixed rectangle.
   const L::Box& f = L::kChooserPathField;
   paint_recess(c, rounded(QRectF(f.left - 0.5, f.top - 0.5, f.width() + 1, f.height() + 1), 4),
@@ -923,7 +962,7 @@ QImage window_background(const Window& w, int scale) {
   else if (w.id == "home") paint_home_panel(c, w);
   else if (w.id == "restore") paint_restore(c, w);
   else if (w.id == "shortcut") paint_shortcut(c, w);
-  else if (w.id == "progsel") paint_chooser(c, w);
+  else if (w.id == "progsel" || w.id == "gameprog") paint_chooser(c, w);
   else if (w.id == "macro") paint_macro(c, w);
   return c.image();
 }

@@ -172,19 +172,6 @@ std::string folder_of(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
-std::u16string with_profile_number(std::u16string_view profile_text, int number) {
-  std::u16string name;
-  const std::size_t at = profile_text.find(u"%d");
-  if (at != std::u16string_view::npos) {
-    name.append(profile_text.substr(0, at));
-    name.append(platform::to_u16(number));
-    name.append(profile_text.substr(at + 2));
-  } else {
-    name.append(profile_text);
-  }
-  return name;
-}
-
 std::string export_file_name(std::u16string_view profile_text, int number) {
   std::u16string name = with_profile_number(profile_text, number);
   bool usable = false;

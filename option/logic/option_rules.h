@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "common/language_choice.h"
+#include "common/profile_names.h"  // with_profile_number
 #include "common/settings_record.h"
 #include "option/option_host.h"
 
@@ -255,9 +256,6 @@ FileDialogRequest export_request(std::string_view folder, std::string_view file_
 std::string profile_dialog_folder(std::string_view last_used, std::string_view home);
 // The folder part of a chosen path, ending in "/"; "" for a bare name.
 std::string folder_of(std::string_view path);
-// A "Profile %d" text with the profile's number in place of its first "%d"
-// (the text itself when it has none).
-std::u16string with_profile_number(std::u16string_view profile_text, int number);
 // The export's proposed name, after the profile as the user sees it: text
 // 1301 ("Profile %d") with the profile's number, then ".gmp" ("Profile 2.gmp").
 // Only the first "%d" is replaced; "/" and control characters, which a file

@@ -1,6 +1,6 @@
 #include "option/logic/profile_panel_rules.h"
 
-#include "option/logic/option_rules.h"
+#include "common/profile_names.h"
 
 #include "platform/text.h"
 
@@ -24,18 +24,6 @@ constexpr KeyRange kKeys[] = {
 };
 constexpr int kEarlyRows = 3;
 
-bool is_blank(char16_t c) {
-  return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x2028 ||
-         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
-bool is_control(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
-std::u16string_view trimmed(std::u16string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 std::optional<PanelControl> panel_control(int skin_key) {
@@ -56,59 +44,81 @@ int panel_skin_key(PanelControl control) {
   return 0;
 }
 
+ReturnSettingParts return_setting_parts(PixelRect r) {
+  ReturnSettingParts parts;
+  const int side = r.height();
+  int x = r.right - (kPanelRows * side + (kPanelRows - 1) * kReturnNumberGap);
+  for (PixelRect& n : parts.numbers) {
+    n = {x, r.top, x + side, r.bottom};
+    x += side + kReturnNumberGap;
+  }
+  const int toggle_right = parts.numbers[0].left - kReturnToggleGap;
+  parts.toggle = {r.left, r.top, toggle_right > r.left ? toggle_right : r.left, r.bottom};
+  const int check_top = r.top + (side - kReturnCheckSize) / 2;
+  parts.check = {r.left + kReturnCheckInset, check_top, r.left + kReturnCheckInset + kReturnCheckSize,
+                 check_top + kReturnCheckSize};
+  return parts;
+}
+
 std::u16string typed_profile_name(std::u16string_view typed, std::u16string_view fallback) {
   std::u16string name(typed);
   for (char16_t& c : name)
-    if (is_control(c)) c = u' ';
-  std::u16string_view t = trimmed(name);
+    if (is_name_control(c)) c = u' ';
+  std::u16string_view t = trimmed_name(name);
   if (t.size() > kProfileNameUnits) {
     t = t.substr(0, kProfileNameUnits);
     // A high surrogate at the end has lost its partner.
     if (t.back() >= 0xD800 && t.back() <= 0xDBFF) t.remove_suffix(1);
-    t = trimmed(t);
+    t = trimmed_name(t);
   }
   if (t.empty()) return std::u16string(fallback.substr(0, kProfileNameUnits));
   return std::u16string(t);
 }
 
-std::u16string profile_caption(std::u16string_view profile_text, int number) {
-  std::u16string out = with_profile_number(profile_text, number);
-  for (char16_t& c : out)
-    if (is_control(c)) c = u' ';
-  if (trimmed(out).empty()) return u"Profile " + platform::to_u16(number);
-  return std::u16string(trimmed(out));
-}
-
 std::optional<std::u16string> typed_game_file(std::u16string_view typed) {
-  const std::u16string_view t = trimmed(typed);
+  const std::u16string_view t = trimmed_name(typed);
   for (char16_t c : t)
-    if (is_control(c)) return std::nullopt;
+    if (is_name_control(c)) return std::nullopt;
   if (t.size() > kGameFileUnits) return std::nullopt;
   return std::u16string(t);
 }
 
 std::u16string recent_choice_value(const RecentProgramChoice& choice) {
-  return std::u16string(trimmed(choice.program.empty() ? choice.app_id : choice.program));
+  return std::u16string(trimmed_name(choice.program.empty() ? choice.app_id : choice.program));
 }
 
 std::u16string recent_choice_line(const RecentProgramChoice& choice) {
-  std::u16string line(trimmed(choice.title));
+  std::u16string line(trimmed_name(choice.title));
   for (char16_t& c : line)
-    if (is_control(c)) c = u' ';
+    if (is_name_control(c)) c = u' ';
   const std::u16string value = recent_choice_value(choice);
   if (line.empty()) return value;
   if (value.empty()) return line;
   return line + u" \u2014 " + value;
 }
 
+std::u16string recent_choice_lines(const RecentProgramChoice& choice) {
+  std::u16string title(trimmed_name(choice.title));
+  for (char16_t& c : title)
+    if (is_name_control(c)) c = u' ';
+  std::u16string detail = recent_choice_value(choice);
+  const std::u16string app_id(trimmed_name(choice.app_id));
+  if (!app_id.empty() && app_id != detail) detail += u" \u00B7 " + app_id;
+  for (char16_t& c : detail)
+    if (is_name_control(c)) c = u' ';
+  if (title.empty()) return detail;
+  if (detail.empty()) return title;
+  return title + u"\n" + detail;
+}
+
 std::u16string program_display_text(std::u16string_view game_file) {
-  std::u16string_view t = trimmed(game_file);
+  std::u16string_view t = trimmed_name(game_file);
   // Folders (of either kind) and a trailing separator go; what is left is
   // the name the program goes by.
   while (!t.empty() && (t.back() == u'/' || t.back() == u'\\')) t.remove_suffix(1);
   const std::size_t cut = t.find_last_of(u"/\\");
   if (cut != std::u16string_view::npos) t.remove_prefix(cut + 1);
-  return std::u16string(trimmed(t));
+  return std::u16string(trimmed_name(t));
 }
 
 PanelState panel_state(int current_profile) {

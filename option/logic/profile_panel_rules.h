@@ -17,7 +17,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/profile_names.h"  // profile_caption
 #include "common/settings_record.h"
+#include "option/logic/geometry.h"
 
 namespace mt {
 
@@ -58,6 +60,27 @@ int panel_skin_key(PanelControl control);
 constexpr int kPanelReturnKey = 60;
 constexpr int kPanelMaxKey = 60;
 
+// ---- the way back ------------------------------------------------------------
+
+// "When no bound program is in front, return to profile [N]" sits in key 60's
+// rectangle: a check box with its caption (text 332) from the left, then the
+// five profile numbers as square buttons at the right end (the numbers are
+// enabled while the box is checked). The skin's art and the panel both place
+// the parts by this rule.
+struct ReturnSettingParts {
+  PixelRect toggle;                          // the check box and its caption
+  PixelRect check;                           // the box itself, inside toggle
+  std::array<PixelRect, kPanelRows> numbers;  // "1".."5"
+};
+constexpr int kReturnNumberGap = 4;   // between two numbers
+constexpr int kReturnToggleGap = 10;  // between the caption and the first number
+constexpr int kReturnCheckSize = 16;
+constexpr int kReturnCheckInset = 8;  // from the toggle's left edge
+// The caption's left margin inside the toggle: clear of the check box.
+constexpr int kReturnCaptionLeft = 2 * kReturnCheckInset + kReturnCheckSize;
+constexpr int kReturnCaptionPx = 14;  // Arial
+ReturnSettingParts return_setting_parts(PixelRect r);
+
 // ---- names and bound programs ----------------------------------------------
 
 // A program recently in front, as Monitor reports it (RecentPrograms on the
@@ -73,6 +96,10 @@ std::u16string recent_choice_value(const RecentProgramChoice& choice);
 // Its line in the list: "title — program" ("title — app id", or the name
 // alone without a title).
 std::u16string recent_choice_line(const RecentProgramChoice& choice);
+// Its two lines where there is room: the title, then what binds it
+// ("program · app id", the app id only where it says more); one line
+// without a title.
+std::u16string recent_choice_lines(const RecentProgramChoice& choice);
 
 // The most a profile's name and bound program hold (their fields less NUL).
 constexpr std::size_t kProfileNameUnits = 249;
@@ -84,9 +111,6 @@ constexpr std::size_t kGameFileUnits = 499;
 // surrogate pair. Blank: `fallback` instead (profile_caption of the row).
 std::u16string typed_profile_name(std::u16string_view typed, std::u16string_view fallback);
 
-// "Profile N" in the module's language: text 1301 with its first "%d"
-// replaced by `number` (1-5); "Profile N" when the text is blank.
-std::u16string profile_caption(std::u16string_view profile_text, int number);
 
 // A program typed or browsed in the chooser, as stored in GameFile: trimmed,
 // control characters refused; nothing when it does not fit in GameFile

@@ -139,9 +139,9 @@ inline constexpr int kSwatchWellPressShift = 1;
 // ---- Profile panel (720 x 470). Column headings 222-224, centred, 18 px.
 inline constexpr int kProfileHeadingPx = 18;
 inline constexpr Box kProfileHeading[3] = {
-    {30, 22, 232, 52},   // 222 profile (over the row markers)
-    {246, 22, 354, 52},  // 223 use (over the select buttons)
-    {360, 22, 692, 52},  // 224 manage (over import, export, reset)
+    {30, 14, 232, 44},   // 222 profile (over the row markers)
+    {246, 14, 354, 44},  // 223 use (over the select buttons)
+    {360, 14, 692, 44},  // 224 manage (over import, export, reset)
 };
 
 // ---- Home panel (720 x 470). The guide button's label (text 327), centred

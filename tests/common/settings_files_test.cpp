@@ -546,6 +546,44 @@ TEST(ConfigKeys, SingleKeyOperations) {
   EXPECT_EQ(std::memcmp(osd, stored, sizeof osd), 0);
 }
 
+// The "return to profile N" setting: what a hand-edited config.ini reads as,
+// and a write that keeps the other keys.
+TEST(ConfigKeys, ReturnToProfile) {
+  TempFolder dir;
+  const std::string ini = dir / "config.ini";
+  EXPECT_EQ(mt::read_return_to_profile(dir.path()), (mt::ReturnToProfile{false, 0})) << "no config.ini: off";
+  const struct {
+    std::vector<std::string> lines;
+    mt::ReturnToProfile read;
+  } cases[] = {
+      {{"[ProgramWatch]", "ReturnWhenUnbound=1", "ReturnProfile=5"}, {true, 4}},
+      {{"[ProgramWatch]", "ReturnWhenUnbound= 1 ", "ReturnProfile=+3"}, {true, 2}},
+      {{"[ProgramWatch]", "ReturnWhenUnbound=0", "ReturnProfile=2"}, {false, 1}},
+      {{"[ProgramWatch]", "ReturnWhenUnbound=2", "ReturnProfile=6"}, {false, 0}},
+      {{"[ProgramWatch]", "ReturnWhenUnbound=yes", "ReturnProfile=0"}, {false, 0}},
+      {{"[ProgramWatch]", "ReturnWhenUnbound=1", "ReturnProfile=-1"}, {true, 0}},
+      {{"[ProgramWatch]", "ReturnWhenUnbound=1", "ReturnProfile=4294967298"}, {true, 0}},  // no wrap to 2
+      {{"[ProgramWatch]", "ReturnWhenUnbound=1"}, {true, 0}},
+      {{"[Setting]", "ReturnWhenUnbound=1", "ReturnProfile=3"}, {false, 0}},  // another section's keys
+  };
+  for (const auto& c : cases) {
+    fixture::write_file(ini, fixture::windows_ini(c.lines));
+    EXPECT_EQ(mt::read_return_to_profile(dir.path()), c.read) << c.lines[1];
+  }
+
+  fixture::write_file(ini, fixture::windows_ini({"[Setting]", "CurrentProfile=2", "[ProgramWatch]", "Other=x"}));
+  EXPECT_TRUE(mt::write_return_to_profile(dir.path(), {true, 3}));
+  EXPECT_EQ(fixture::read_file(ini), fixture::windows_ini({"[Setting]", "CurrentProfile=2", "[ProgramWatch]", "Other=x",
+                                                           "ReturnWhenUnbound=1", "ReturnProfile=4"}));
+  EXPECT_EQ(mt::read_return_to_profile(dir.path()), (mt::ReturnToProfile{true, 3}));
+  // Off keeps the profile chosen, for the next time it is turned on; a
+  // profile out of range is never stored.
+  EXPECT_TRUE(mt::write_return_to_profile(dir.path(), {false, 3}));
+  EXPECT_EQ(mt::read_return_to_profile(dir.path()), (mt::ReturnToProfile{false, 3}));
+  EXPECT_TRUE(mt::write_return_to_profile(dir.path(), {true, 9}));
+  EXPECT_EQ(mt::read_return_to_profile(dir.path()), (mt::ReturnToProfile{true, 0}));
+}
+
 TEST(ConfigKeys, ProgramFolderIsTheExecutablesFolder) {
   std::string folder = mt::program_folder();
   ASSERT_FALSE(folder.empty());

@@ -358,6 +358,37 @@ class FocusTest(BusTestCase):
     def mouse_selects(self):
         return sum(1 for t in self.vm.transfers() if t.shape() == ("feature", 0x02))
 
+    def test_the_way_back_returns_once_on_leaving_the_bound_program(self):
+        # Profile 2 in use, a way back to profile 1, a game bound to profile 4.
+        self.write_config(current_profile=1, extra=[("ProgramWatch", [("ReturnWhenUnbound", 1),
+                                                                      ("ReturnProfile", 1)])])
+        game = os.path.join(self.root, "quake3.x86")
+        shutil.copy("/bin/sleep", game)
+        h.write_profile_file(self.profile_path(3), h.profile_values(3, GameFile="quake3.x86"))
+        self.start_with_mouse()
+        self.assertEqual(self.prop("ReturnProfile"), "u 1")
+        self.assertEqual(self.tool_json("status")["return"], 1)
+        self.assertIn("return:   to profile 1 when no bound program is in front", self.tool_run("status").stdout)
+        running = self.spawn([game, "60"])
+        terminal = self.spawn(["/bin/sleep", "60"])
+        editor = self.spawn(["/bin/sleep", "61"])
+        # An unbound window first: nothing was left, the profile in use stays.
+        self.gdbus_ok("WindowActivated", "foot", terminal.pid, "a terminal", interface=FOCUS)
+        self.assertEqual(self.prop("CurrentProfile"), "u 2")
+        self.gdbus_ok("WindowActivated", "quake3", running.pid, "Quake III Arena", interface=FOCUS)
+        self.assertEqual(self.prop("CurrentProfile"), "u 4")
+        selects = self.mouse_selects()
+        # Leaving the game: back to profile 1, on the mouse too.
+        self.gdbus_ok("WindowActivated", "foot", terminal.pid, "a terminal", interface=FOCUS)
+        self.assertEqual(self.prop("CurrentProfile"), "u 1")
+        h.wait_until(lambda: self.mouse_selects() > selects, 10, "the return's profile select on the mouse")
+        # A profile picked while unbound windows come and go stays.
+        self.busctl("call", NAME, PATH, DEVICE, "SetCurrentProfile", "u", "3")
+        self.gdbus_ok("WindowActivated", "gedit", editor.pid, "an editor", interface=FOCUS)
+        self.gdbus_ok("WindowActivated", "foot", terminal.pid, "a terminal", interface=FOCUS)
+        self.assertEqual(self.prop("CurrentProfile"), "u 3")
+        self.assertIn("program watch: returns to profile 1", self.monitor_output(self.monitor))
+
 
 class ToolTest(BusTestCase):
     def test_commands_with_json(self):

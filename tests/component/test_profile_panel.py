@@ -52,7 +52,7 @@ class ProfilePanelTest(h.OptionTestCase):
         x, y = self.centre(key)
         self.assertIsNotNone(self.xdotool("mousemove", "--window", self.window, x, y, "click", 1))
 
-    def test_select_name_and_bind_by_clicks_then_the_watch_follows(self):
+    def test_select_name_and_bind_by_clicks_then_the_watch_follows_and_returns(self):
         mouse = self.mouse()
         monitor = self.start_monitor()
         mouse.wait_writes(1)
@@ -71,7 +71,9 @@ class ProfilePanelTest(h.OptionTestCase):
         self.assertEqual(self.block().current_profile, 4)
         self.assertEqual(h.ini_int(self.config_path, "Setting", "CurrentProfile"), 4)
         self.assertEqual(mouse.errors(), [])
-        self.assertTrue(writes[1], "the second write is empty")
+        # Whole: every report of profile 5 as its saved file makes them.
+        expected = h.report_dump(self.tool("report-dump"), self.profile_path(4))
+        self.assertEqual([(t.kind, t.bytes) for t in writes[1]], expected)
 
         # A name typed into row 2, a program typed into row 3's chooser.
         self.click(32)
@@ -89,6 +91,15 @@ class ProfilePanelTest(h.OptionTestCase):
         self.xdotool("type", "--delay", "20", "quake3.x86")
         self.xdotool("key", "Return")
         self.wait_log(option, "option: profile panel: profile 3 bound to a program")
+        # The way back, to profile 1: its check box, then the number.
+        x, y, w, hgt = self.keys["60"]
+        self.xdotool("mousemove", "--window", self.window, self.panel[0] + x + 12, self.panel[1] + y + hgt // 2,
+                     "click", 1)
+        self.wait_log(option, "option: profile panel: return to profile")
+        first_number = x + w - (5 * hgt + 4 * 4)
+        self.xdotool("mousemove", "--window", self.window, self.panel[0] + first_number + hgt // 2,
+                     self.panel[1] + y + hgt // 2, "click", 1)
+        self.wait_log(option, "option: profile panel: return to profile 1", count=2)
 
         # Apply: both reach the profile files and Monitor.
         x, y = h.APPLY_BUTTON_CENTRE
@@ -96,6 +107,8 @@ class ProfilePanelTest(h.OptionTestCase):
         self.wait_log(option, "option: apply done", count=2)
         self.assertEqual(h.check_profile_file(self.profile_path(1))["ProFileName"], "Racing")
         self.assertEqual(h.check_profile_file(self.profile_path(2))["GameFile"], "quake3.x86")
+        self.assertEqual(h.ini_int(self.config_path, "ProgramWatch", "ReturnWhenUnbound"), 1)
+        self.assertEqual(h.ini_int(self.config_path, "ProgramWatch", "ReturnProfile"), 1)
 
         # The program watch switches to profile 3 when that program is in front.
         game = os.path.join(self.root, "quake3.x86")
@@ -107,6 +120,15 @@ class ProfilePanelTest(h.OptionTestCase):
         self.assertEqual(out.returncode, 0, out.stderr)
         self.wait_log(option, "option: profile panel: row 3 current")
         self.assertEqual(self.block().current_profile, 2)
+
+        # Leaving it for a window of no bound program: back to profile 1.
+        other = self.spawn(["/bin/sleep", "60"])
+        out = subprocess.run(["gdbus", "call", "--session", "--dest", NAME, "--object-path", PATH, "--method",
+                              FOCUS + ".WindowActivated", "xterm", str(other.pid), "a terminal"],
+                             env=self.env, capture_output=True, text=True, timeout=10)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.wait_log(option, "option: profile panel: row 1 current")
+        self.assertEqual(self.block().current_profile, 0)
 
 
 if __name__ == "__main__":

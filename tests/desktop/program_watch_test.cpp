@@ -129,6 +129,78 @@ TEST_F(ProgramWatchTest, LeavingTheProgramKeepsTheProfile) {
   EXPECT_EQ(record->CurrentProfile, 3);
 }
 
+TEST(ReturnRuleTest, OnlyOnLeavingABoundProgramAndOnlyWhenOn) {
+  using mt::FrontKind;
+  const mt::ReturnToProfile on_to_1{true, 0}, off{false, 0}, on_to_5{true, 4}, broken{true, 7};
+  const struct {
+    bool bound_was_in_front;
+    FrontKind now;
+    mt::ReturnToProfile setting;
+    int current;
+    std::optional<int> to;
+  } cases[] = {
+      {true, FrontKind::unbound, on_to_1, 3, 0},               // left the game
+      {true, FrontKind::unbound, on_to_5, 3, 4},
+      {true, FrontKind::unbound, on_to_1, 0, std::nullopt},    // already there
+      {true, FrontKind::unbound, off, 3, std::nullopt},        // off: the profile stays
+      {false, FrontKind::unbound, on_to_1, 3, std::nullopt},   // unbound to unbound: the user's pick stays
+      {true, FrontKind::bound, on_to_1, 3, std::nullopt},      // game to game: the binding decides
+      {true, FrontKind::own, on_to_1, 3, std::nullopt},        // Option over the game
+      {false, FrontKind::own, on_to_1, 3, std::nullopt},
+      {true, FrontKind::unbound, broken, 3, std::nullopt},     // no such profile
+      {true, FrontKind::unbound, on_to_1, -1, 0},              // no profile in use
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(mt::profile_to_return_to(c.bound_was_in_front, c.now, c.setting, c.current), c.to)
+        << c.bound_was_in_front << " " << static_cast<int>(c.now) << " " << c.setting.profile << " " << c.current;
+}
+
+// The way back through the watch, look after look: it returns once, as the
+// bound program gives way, and never fights a profile picked while an
+// unbound window stays in front.
+TEST_F(ProgramWatchTest, ReturnsOnceOnLeavingABoundProgram) {
+  processes.names[400] = "option";
+  processes.names[500] = "foot";
+  bind(2, u"quake3.exe");
+  watch.set_return_to({true, 0});
+  const struct {
+    std::optional<int> front;  // the pid in front; nothing: no window
+    int picked;                // the profile the user makes current before the look, -1: none
+    std::optional<int> to;
+  } steps[] = {
+      {300, 1, std::nullopt},    // unbound in front, the user's pick stays
+      {300, -1, std::nullopt},
+      {500, -1, std::nullopt},   // another unbound window: still no bound program left
+      {100, -1, 2},              // the game: its profile
+      {100, -1, std::nullopt},
+      {400, -1, std::nullopt},   // Option opened over the game counts neither way
+      {100, -1, std::nullopt},
+      {std::nullopt, -1, std::nullopt},  // nothing in front tells nothing
+      {200, -1, 0},              // left the game for an unbound program: back to profile 1
+      {200, 3, std::nullopt},    // a pick while it stays in front stays
+      {300, -1, std::nullopt},   // nor does the next unbound window undo it
+      {100, -1, 2},
+      {400, -1, std::nullopt},
+      {500, -1, 0},              // left through Option: back all the same
+  };
+  int n = 0;
+  for (const auto& s : steps) {
+    ++n;
+    if (s.picked >= 0) record->CurrentProfile = s.picked;
+    foreground = s.front;
+    const std::optional<int> to = watch.tick(*record);
+    EXPECT_EQ(to, s.to) << "step " << n;
+    if (to) record->CurrentProfile = *to;
+  }
+  // Off: leaving the game keeps its profile.
+  watch.set_return_to({false, 0});
+  foreground = 100;
+  record->CurrentProfile = *watch.tick(*record);
+  foreground = 200;
+  EXPECT_EQ(watch.tick(*record), std::nullopt);
+  EXPECT_EQ(record->CurrentProfile, 2);
+}
+
 TEST_F(ProgramWatchTest, NoForegroundOrVanishedProcessEndsTheTick) {
   bind(1, u"quake3.exe");
   for (std::optional<int> fg : {std::optional<int>(), std::optional<int>(0), std::optional<int>(-1), std::optional<int>(12345)}) {

@@ -40,6 +40,10 @@ TEST(DeviceBus, PropertiesShowNothingForWhatIsNotThere) {
   ASSERT_EQ(5u, p.profile_names.size());
   EXPECT_EQ(u"Default2", p.profile_names[1]);
   EXPECT_EQ(u"quake3.x86", p.bound_programs[3]);
+  // A blank name from an imported file shows as "Profile N" of the language in use.
+  platform::set_fixed_text(record->profiles[4].ProFileName, u"  ");
+  EXPECT_EQ(u"Profilo 5", mt::device_properties(*record, true, 105, u"Profilo %d").profile_names[4]);
+  EXPECT_EQ(u"Profile 5", mt::device_properties(*record, true, 105).profile_names[4]);
 
   // A damaged level or rate, or no profile in use, shows 0, never a guess.
   struct Case {

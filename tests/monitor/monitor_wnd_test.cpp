@@ -340,6 +340,17 @@ TEST_F(MonitorWndTest, ReloadsTheOsdSettingsOnApplyAndKeepsThemWhenTheValueIsBad
   EXPECT_EQ(got[2].lparam, 1 << 16);
 }
 
+// The program watch's way back: read at the start and again with each Apply.
+TEST_F(MonitorWndTest, ReadsTheWayBackAtStartAndOnApply) {
+  write_settings(0);
+  ASSERT_TRUE(write_return_to_profile(settings_path(), {true, 2}));
+  ASSERT_TRUE(start(true));
+  EXPECT_EQ(wnd->return_to(), (ReturnToProfile{true, 2}));
+  ASSERT_TRUE(write_return_to_profile(settings_path(), {false, 4}));
+  wnd->window_proc(msg(WM_MON_APPLY_ALL));
+  EXPECT_EQ(wnd->return_to(), (ReturnToProfile{false, 4}));
+}
+
 TEST_F(MonitorWndTest, OnScreenMessageFromCopyData) {
   write_settings();
   ASSERT_TRUE(start(true));
@@ -494,15 +505,20 @@ TEST_F(MonitorWndTest, SettingsGoToTheSettingsFolderAndNothingElseDoes) {
 
 TEST_F(MonitorWndTest, TheIconSpeaksTheChosenLanguageAndSaysTheState) {
   for (const auto& [name, content] : std::map<std::string, std::string>{
-           {"Lang_EN.lang", "1002=Open Settings\n1003=Exit\n1004=Morvath T60R\n312=Profile %1: %2\n313=No mouse\n"},
-           {"Lang_Ru.lang", "1002=Открыть\n1003=Выход\n1004=Morvath T60R\n312=Профиль %1: %2\n313=Нет мыши\n"}}) {
+           {"Lang_EN.lang", "1002=Open Settings\n1003=Exit\n1004=Morvath T60R\n312=Profile %1: %2\n313=No mouse\n"
+                            "1301=Profile %d\n"},
+           {"Lang_Ru.lang", "1002=Открыть\n1003=Выход\n1004=Morvath T60R\n312=Профиль %1: %2\n313=Нет мыши\n"
+                            "1301=Профиль %d\n"}}) {
     std::filesystem::create_directories(folder.path() + "Lang");
     std::FILE* f = std::fopen((folder.path() + "Lang/" + name).c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs(content.c_str(), f);
     std::fclose(f);
   }
-  write_settings(1, [](SettingsRecord& r) { pm::set_fixed_text(r.profiles[0].ProFileName, u"Sniper"); });
+  write_settings(1, [](SettingsRecord& r) {
+    pm::set_fixed_text(r.profiles[0].ProFileName, u"Sniper");
+    pm::set_fixed_text(r.profiles[3].ProFileName, u" \t ");  // blank, as an imported file may have it
+  });
   ASSERT_TRUE(store_language_choice(settings_path(), kLanguageRussian));  // chosen in Option's menu
 
   ASSERT_TRUE(start(true));
@@ -512,6 +528,8 @@ TEST_F(MonitorWndTest, TheIconSpeaksTheChosenLanguageAndSaysTheState) {
   EXPECT_EQ(wnd->tray_texts().tip, u"Morvath T60R\nПрофиль 1: Sniper");
 
   // A profile chosen on the mouse.
+  wnd->window_proc(msg(WM_MON_DEVICE_EVENT, 0x0803, 3));
+  EXPECT_EQ(wnd->tray_texts().tip, u"Morvath T60R\nПрофиль 4: Профиль 4");
   wnd->window_proc(msg(WM_MON_DEVICE_EVENT, 0x0803, 2));
   EXPECT_EQ(wnd->tray_texts().tip, u"Morvath T60R\nПрофиль 3: Default3");
 

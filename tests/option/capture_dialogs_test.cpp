@@ -19,6 +19,7 @@
 #include "option/skin/bmp_edit.h"
 #include "option/skin/dialog_runner.h"
 #include "option/skin/skin_look.h"
+#include "platform/text.h"
 #include "option_test_support.h"
 
 namespace mt {
@@ -300,6 +301,32 @@ TEST_F(ChooserTest, RecentProgramsFillTheFieldAndADoubleClickTakesOne) {
                                              CDlgProgSel::kBoundProgram);
   plain->offer_recent({});
   EXPECT_EQ(plain->recent_list(), nullptr);
+
+  // With a skin of its own the chooser is taller, the list where key 5 puts
+  // it, each program on two lines: six of them show at once.
+  for (const char* name : {"game_program_normal.jpg", "game_program_over.jpg", "game_program_down.jpg"})
+    skin.dir.save(name, option_test::filled(QSize(444, 430), option_test::kNormal), "BMP");
+  const QRect room(18, 144, 408, 216);
+  skin.dir.write("skin_GameProgSel.ini", "[BUTTONINFO]\n" + TestSkin::placement(3, "ok", {190, 380, 118, 38}) +
+                                              TestSkin::placement(4, "cancel", {314, 380, 118, 38}) +
+                                              TestSkin::placement(5, "recent", room));
+  SkinFolder own(skin.dir.path());
+  CDlgProgSel tall(nullptr, own, host.language(), files, u"", CDlgProgSel::kBoundProgram);
+  std::vector<RecentProgramChoice> many(7, recent[0]);
+  for (std::size_t i = 0; i < many.size(); ++i) many[i].program += platform::to_u16(static_cast<int>(i));
+  tall.offer_recent(many);
+  EXPECT_EQ(tall.size(), QSize(444, 430));
+  ASSERT_NE(tall.recent_list(), nullptr);
+  EXPECT_EQ(tall.recent_list()->geometry(), room);
+  EXPECT_EQ(tall.recent_list()->item(0)->text(),
+            QStringLiteral("Mozilla Firefox\nfirefox-esr0 \u00B7 org.mozilla.firefox"));
+  EXPECT_EQ(tall.button(CDlgProgSel::kConfirm)->geometry(), QRect(190, 380, 118, 38));
+  tall.show();
+  EXPECT_LE(tall.recent_list()->visualItemRect(tall.recent_list()->item(5)).bottom(),
+            tall.recent_list()->viewport()->height());
+  // The launch chooser keeps its own look.
+  CDlgProgSel launch(nullptr, own, host.language(), files, u"");
+  EXPECT_EQ(launch.size(), QSize(444, 260));
 }
 
 TEST_F(ChooserTest, TheFieldHoldsAtMost259Units) {

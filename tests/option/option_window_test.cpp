@@ -127,7 +127,7 @@ void write_languages(const skin_test::TempFolder& dir) {
             "218=Select\n219=Import\n220=Export\n221=Reset\n222=Profile\n223=Use\n224=Manage\n"
             "225=Profile 1\n226=Profile 2\n227=Profile 3\n250=Warning\n117=Not whole\n118=Not written\n"
             "320=Missing: %1\n321=No opener for %1\n322=Opener failed (%2) for %1\n327=Guide\n328=Opens the guide\n"
-            "310=Exported to %1\n311=Imported from %1\n1301=Profile %d\n292=Not readable\n330=No program\n"
+            "310=Exported to %1\n311=Imported from %1\n1301=Profile %d\n292=Not readable\n330=No program\n332=Back to profile\n"
             "801=Restore Defaults\n802=Restore?\n803=OK\n804=Cancel\n805=Restore\n"
             "300=No mouse: kept\n301=No Monitor: kept\n302=No mouse\n303=No Monitor\n");
   dir.write("Lang/Lang_Ru.lang",
@@ -1079,6 +1079,7 @@ TEST_F(OptionWindow, ProfilePanelOfASkinWithThreeRowsShowsThreeRows) {
   for (int key = 1; key <= kPanelMaxKey; ++key)
     if (CBitmapBtn* b = p.control(key)) EXPECT_EQ(b->isVisibleTo(&p), key <= 18 && panel_control(key)->row < 3) << key;
   for (int row = 0; row < kPanelRows; ++row) EXPECT_FALSE(p.name_field(row)->isVisibleTo(&p));
+  EXPECT_EQ(p.return_toggle(), nullptr) << "no key 60, no way back";
 }
 
 // skin_profile.ini with all five rows, for one test; the designed one again
@@ -1103,6 +1104,7 @@ struct FiveRowSkin {
       line(PanelButton::program, 246, 40, 318, 30);
       line(PanelButton::choose, 566, 40, 126, 30);
     }
+    ini += "60=c,30,436,662,30,,FALSE\n";
     program().dir.write("Skins/skin_profile.ini", ini);
   }
   ~FiveRowSkin() { program().dir.write("Skins/skin_profile.ini", designed); }
@@ -1203,6 +1205,55 @@ TEST_F(OptionWindow, ProfilePanelSelectsNamesAndBindsAllFiveProfiles) {
   EXPECT_EQ(platform::fixed_text(saved->profiles[2].GameFile), u"");
   EXPECT_EQ(platform::fixed_text(saved->profiles[3].GameFile), u"org.mozilla.firefox");
   EXPECT_EQ(platform::fixed_text(block_record()->profiles[1].GameFile), u"supertuxkart");
+}
+
+// The way back: edited in the panel, stored in config.ini by Apply (and only
+// when edited), dropped by Cancel.
+TEST_F(OptionWindow, ProfilePanelWayBackIsStoredByApplyAndDroppedByCancel) {
+  FiveRowSkin five;
+  Peer monitor(MONITOR_WINDOW_TITLE);
+  const std::string folder = settings.path();
+  ASSERT_TRUE(write_return_to_profile(folder, {false, 2}));
+  start();
+  CGameProfileDlg& p = panel();
+  ASSERT_NE(p.return_toggle(), nullptr);
+  EXPECT_TRUE(p.return_toggle()->isVisibleTo(&p));
+  EXPECT_EQ(p.return_toggle()->text(), QStringLiteral("Back to profile"));
+  EXPECT_FALSE(p.return_toggle()->selected());
+  for (int row = 0; row < kPanelRows; ++row) {
+    EXPECT_EQ(p.return_number(row)->selected(), row == 2) << row;  // the stored profile, shown while off
+    EXPECT_FALSE(p.return_number(row)->isEnabled()) << row;
+    EXPECT_FALSE(p.return_number(row)->geometry().intersects(p.return_toggle()->geometry())) << row;
+  }
+
+  QTest::mouseClick(p.return_toggle(), Qt::LeftButton);
+  EXPECT_TRUE(p.return_toggle()->selected());
+  EXPECT_TRUE(p.return_number(4)->isEnabled());
+  QTest::mouseClick(p.return_number(4), Qt::LeftButton);
+  EXPECT_TRUE(p.return_number(4)->selected());
+  EXPECT_FALSE(p.return_number(2)->selected());
+  EXPECT_EQ(read_return_to_profile(folder), (ReturnToProfile{false, 2})) << "nothing stored before Apply";
+
+  press_over_bus(ID_MAIN_APPLY);
+  ASSERT_TRUE(monitor.wait_for(WM_MON_APPLY_ALL));
+  deliver(WM_OPT_APPLY_DONE);
+  EXPECT_EQ(read_return_to_profile(folder), (ReturnToProfile{true, 4})) << "in config.ini before Monitor is told";
+
+  // An Apply without an edit leaves a value put there meanwhile alone.
+  ASSERT_TRUE(write_return_to_profile(folder, {true, 1}));
+  monitor.clear();
+  press_over_bus(ID_MAIN_APPLY);
+  ASSERT_TRUE(monitor.wait_for(WM_MON_APPLY_ALL));
+  deliver(WM_OPT_APPLY_DONE);
+  EXPECT_EQ(read_return_to_profile(folder), (ReturnToProfile{true, 1}));
+
+  // Turned off and cancelled: nothing stored.
+  QTest::mouseClick(p.return_toggle(), Qt::LeftButton);
+  EXPECT_FALSE(p.return_toggle()->selected());
+  EXPECT_FALSE(p.return_number(4)->isEnabled());
+  dlg->press(kMainCancel);
+  dlg.reset();
+  EXPECT_EQ(read_return_to_profile(folder), (ReturnToProfile{true, 1}));
 }
 
 TEST_F(OptionWindow, ProfilePanelEditsAreDroppedByCancel) {

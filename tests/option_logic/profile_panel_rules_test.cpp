@@ -83,6 +83,25 @@ TEST(ProfilePanel, ProfileCaption) {
   EXPECT_EQ(profile_caption(u" \n", 3), u"Profile 3");
 }
 
+// The name the display, the icon, the bus and the panel show: a name from an
+// imported file may be blank.
+TEST(ProfilePanel, ShownProfileName) {
+  const struct {
+    std::u16string stored, text;
+    int number;
+    std::u16string shown;
+  } cases[] = {
+      {u"Racing", u"Profilo %d", 2, u"Racing"},
+      {u" Racing ", u"Profilo %d", 2, u" Racing "},  // a name is shown as stored
+      {u"", u"Profilo %d", 2, u"Profilo 2"},
+      {u" \t\u3000\r\n", u"Профиль %d", 5, u"Профиль 5"},
+      {u"\u00A0", u"", 3, u"Profile 3"},  // no module: the English fallback
+      {u"\U0001F3CE", u"Profile %d", 1, u"\U0001F3CE"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(shown_profile_name(c.stored, c.text, c.number), c.shown) << platform::utf16_to_utf8(c.stored);
+}
+
 TEST(ProfilePanel, BoundPrograms) {
   const struct {
     std::u16string game_file;
@@ -112,15 +131,19 @@ TEST(ProfilePanel, RecentProgramChoices) {
     RecentProgramChoice choice;
     std::u16string value;
     std::u16string line;
+    std::u16string lines;  // the tall list's two lines
   } cases[] = {
-      {{u"org.mozilla.firefox", u"firefox-esr", u"Mozilla Firefox"}, u"firefox-esr", u"Mozilla Firefox \u2014 firefox-esr"},
-      {{u"org.gnome.Maps", u"", u"Maps"}, u"org.gnome.Maps", u"Maps \u2014 org.gnome.Maps"},
-      {{u"", u"game.exe", u""}, u"game.exe", u"game.exe"},
-      {{u"", u"quake3", u"Line\none "}, u"quake3", u"Line one \u2014 quake3"},
+      {{u"org.mozilla.firefox", u"firefox-esr", u"Mozilla Firefox"}, u"firefox-esr", u"Mozilla Firefox \u2014 firefox-esr",
+       u"Mozilla Firefox\nfirefox-esr \u00B7 org.mozilla.firefox"},
+      {{u"org.gnome.Maps", u"", u"Maps"}, u"org.gnome.Maps", u"Maps \u2014 org.gnome.Maps", u"Maps\norg.gnome.Maps"},
+      {{u"", u"game.exe", u""}, u"game.exe", u"game.exe", u"game.exe"},
+      {{u"", u"quake3", u"Line\none "}, u"quake3", u"Line one \u2014 quake3", u"Line one\nquake3"},
+      {{u"foot", u"foot", u"~"}, u"foot", u"~ \u2014 foot", u"~\nfoot"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(recent_choice_value(c.choice), c.value);
     EXPECT_EQ(recent_choice_line(c.choice), c.line);
+    EXPECT_EQ(recent_choice_lines(c.choice), c.lines);
   }
 }
 

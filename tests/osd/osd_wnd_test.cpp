@@ -143,6 +143,11 @@ TEST_F(OsdWindow, ShowsTheProfileInTheSavedLanguageAndGoesAwayAgain) {
   deliver(WM_OSD_SHOW, kOsdShowProfile, 3 << 16);
   EXPECT_EQ(wnd->content(), (OsdContent{OsdContent::Kind::profile, u"4", u"Perfil 4", u"Default4"}));
   EXPECT_TRUE(gone(*wnd));
+  // A blank name (an imported file's) is never shown blank.
+  write_profile(2, u"  ");
+  deliver(WM_OSD_SHOW, kOsdShowProfile, 2 << 16);
+  EXPECT_EQ(wnd->content(), (OsdContent{OsdContent::Kind::profile, u"3", u"Perfil 3", u"Perfil 3"}));
+  EXPECT_TRUE(gone(*wnd));
 }
 
 TEST_F(OsdWindow, ShowsTheStoredMessageAndNothingForWhatItCannotShow) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/language_module.h"
+#include "option/logic/profile_panel_rules.h"
 #include "option/logic/text_layout.h"
 #include "platform/ini_file.h"
 
@@ -100,7 +101,7 @@ const std::vector<WindowFiles>& windows() {
         "Color_settings_disable.jpg"},
        range(1, 41)},
       {"skin_profile.ini", Form::screen, {720, 470}, "", {},
-       join(join(join(range(1, 5), range(7, 26)), range(31, 35)), join(range(41, 45), range(51, 55)))},
+       join(join(join(range(1, 5), range(7, 26)), range(31, 35)), join(join(range(41, 45), range(51, 55)), {60}))},
       {"Skin_Update.ini", Form::screen, {720, 470}, "", {}, {1}},
       {"skin_Restore.ini", Form::button_info, {444, 260}, "restore_mask.bmp",
        {"restore_normal.jpg", "restore_over.jpg", "restore_down.jpg"}, range(1, 4)},
@@ -112,6 +113,8 @@ const std::vector<WindowFiles>& windows() {
        {"lanuch_program_normal.JPG", "lanuch_program_over.JPG", "lanuch_program_down.JPG",
         "lanuch_program_normal.jpg"},
        range(1, 4)},
+      {"skin_GameProgSel.ini", Form::button_info, {444, 430}, "game_program_mask.bmp",
+       {"game_program_normal.jpg", "game_program_over.jpg", "game_program_down.jpg"}, range(1, 5)},
       {"skin_macro_manager.ini", Form::screen, {0, 0}, "", {}, range(1, 11)},
   };
   return w;
@@ -330,7 +333,8 @@ TEST(Placements, EveryKeyIsPlacedInsideItsWindowWithoutOverlaps) {
   // The chooser's path field, placed by the window itself, is free of controls.
   const QRect path(98, 108, 224, 23);
   EXPECT_EQ(box_rect(L::kChooserPathField), path);
-  for (const auto& [key, r] : placements(files_of("skin_ProgSel.ini"))) EXPECT_FALSE(r.intersects(path)) << key;
+  for (const char* chooser : {"skin_ProgSel.ini", "skin_GameProgSel.ini"})
+    for (const auto& [key, r] : placements(files_of(chooser))) EXPECT_FALSE(r.intersects(path)) << chooser << key;
   // The dial's rectangle holds the whole dial.
   EXPECT_GE(placements(files_of("skin_sens.ini")).at(6).width(), 2 * 94);
   EXPECT_GE(placements(files_of("skin_sens.ini")).at(6).height(), 2 * 94);
@@ -374,6 +378,8 @@ const std::vector<Text>& texts() {
     v.push_back({"skin_shortcut.ini", L::kShortcutKeyLabel, L::kShortcutKeyLabelPx, {258}});
     v.push_back({"skin_shortcut.ini", L::kShortcutNote, L::kKeyNotePx, {285, 294}});
     v.push_back({"skin_ProgSel.ini", L::kChooserLabel, L::kChooserLabelPx, {262}});
+    v.push_back({"skin_GameProgSel.ini", L::kDialogTitle, L::kDialogTitlePx, {335}});
+    v.push_back({"skin_GameProgSel.ini", L::kChooserLabel, L::kChooserLabelPx, {336}});
     v.push_back({"skin_main.ini", L::kFirmwareLabel, L::kFirmwareLabelPx, {111, 302, 303}});
     v.push_back({"skin_main.ini", L::kMainStatus, L::kMainStatusPx, {1124, 1125, 300, 301, 325, 326}, true});
     v.push_back({"skin_Overlook.ini", L::kButtonPageHeading, L::kButtonPageHeadingPx, {120}, true});
@@ -491,6 +497,7 @@ TEST(Captions, FitTheirButtonsInEveryLanguage) {
       {"skin_shortcut.ini", range(2, 3), {803, 804}},
       {"skin_shortcut.ini", range(5, 9), range(253, 257)},
       {"skin_ProgSel.ini", {3, 4}, {263, 264}},
+      {"skin_GameProgSel.ini", {3, 4}, {263, 264}},
       {"skin_macro_manager.ini", {1, 2, 4, 5, 7, 7, 8, 9}, {277, 278, 273, 274, 280, 281, 282, 283}},
   };
   const QFontMetrics fm(arial(20));
@@ -506,6 +513,29 @@ TEST(Captions, FitTheirButtonsInEveryLanguage) {
       }
     }
   }
+}
+
+// The profile panel's way back: text 332 beside its check box,
+// clear of the profile numbers.
+TEST(Captions, TheWayBackFitsBesideItsCheckBoxInEveryLanguage) {
+  const QRect r = placements(files_of("skin_profile.ini")).at(mt::kPanelReturnKey);
+  const mt::ReturnSettingParts parts = mt::return_setting_parts({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+  const int room = parts.toggle.width() - mt::kReturnCaptionLeft - 4;
+  const QFontMetrics fm(arial(mt::kReturnCaptionPx));
+  for (const mt::LanguageModule& lang : languages()) {
+    const QString text = QString::fromStdU16String(lang.text(mt::kPanelReturnText));
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_LE(fm.horizontalAdvance(text), room) << text.toStdString();
+  }
+  EXPECT_GE(parts.numbers[0].left, parts.toggle.right);
+  EXPECT_EQ(parts.numbers[4].right, r.right() + 1);
+}
+
+// The bound-program chooser's list shows six programs of two lines at its
+// font (13 px; 2 + 2 px of padding per item, a pixel of border each side).
+TEST(Captions, TheBoundProgramChooserListsSixPrograms) {
+  const int item = 2 * QFontMetrics(arial(13)).lineSpacing() + 4;
+  EXPECT_GE(placements(files_of("skin_GameProgSel.ini")).at(5).height() - 2, 6 * item);
 }
 
 // Slot captions, "  %d. %s" in Arial 18, for every function name the button
@@ -552,11 +582,12 @@ const std::map<std::string, std::vector<int>>& stateful() {
       {"skin_Overlook.ini", join(range(1, 7), {15, 16})},
       {"skin_sens.ini", join(join(range(1, 5), {7, 8, 9, 10, 11, 13, 14, 15, 16, 17}), range(18, 22))},
       {"skin_light.ini", join(range(1, 34), {38, 39, 40, 41})},
-      {"skin_profile.ini", join(join(range(1, 5), range(7, 26)), join(range(41, 45), range(51, 55)))},
+      {"skin_profile.ini", join(join(range(1, 5), range(7, 26)), join(join(range(41, 45), range(51, 55)), {60}))},
       {"Skin_Update.ini", {1}},
       {"skin_Restore.ini", range(1, 4)},
       {"skin_shortcut.ini", join(range(2, 9), {})},
       {"skin_ProgSel.ini", range(1, 4)},
+      {"skin_GameProgSel.ini", range(1, 4)},
       {"skin_macro_manager.ini", {1, 2, 3, 4, 5, 7, 8, 9}},
   };
   return m;

@@ -158,6 +158,7 @@ QVariant bus_value(const FieldValue& v) {
 struct Status {
   bool connected = false;
   uint current = 0, level = 0, rate = 0, firmware = 0;
+  uint return_to = 0;  // the profile the watch returns to when no bound program is in front; 0: off
   QStringList names, programs;
   QList<QPair<QString, QString>> desktop;  // (capability, backend), in Monitor's order
 };
@@ -192,6 +193,7 @@ std::optional<Failure> read_status(Client& c, Status& s) {
   s.names = plain(p.value("ProfileNames")).toStringList();
   s.programs = plain(p.value("BoundPrograms")).toStringList();
   s.desktop = desktop_table(p.value("DesktopSupport"));
+  s.return_to = plain(p.value("ReturnProfile")).toUInt();
   return std::nullopt;
 }
 
@@ -202,7 +204,8 @@ int cmd_status(Client& c, const Command& cmd) {
   if (cmd.json) {
     std::string out = "{\"connected\":" + std::string(s.connected ? "true" : "false") +
                       ",\"firmware\":" + json_string(firmware) + ",\"profile\":" + std::to_string(s.current) +
-                      ",\"level\":" + std::to_string(s.level) + ",\"rate\":" + std::to_string(s.rate) + ",\"profiles\":[";
+                      ",\"level\":" + std::to_string(s.level) + ",\"rate\":" + std::to_string(s.rate) +
+                      ",\"return\":" + std::to_string(s.return_to) + ",\"profiles\":[";
     for (int i = 0; i < s.names.size(); ++i) {
       out += (i ? "," : "") + std::string("{\"number\":") + std::to_string(i + 1) +
              ",\"name\":" + json_string(utf8(s.names[i])) + ",\"program\":" + json_string(utf8(s.programs.value(i))) + "}";
@@ -218,6 +221,10 @@ int cmd_status(Client& c, const Command& cmd) {
   std::printf("profile:  %s\n", s.current ? std::to_string(s.current).c_str() : "none");
   std::printf("level:    %s\n", s.level ? std::to_string(s.level).c_str() : "-");
   std::printf("rate:     %s\n", s.rate ? (std::to_string(s.rate) + " Hz").c_str() : "-");
+  if (s.return_to)
+    std::printf("return:   to profile %u when no bound program is in front\n", s.return_to);
+  else
+    std::printf("return:   off (the profile stays when no bound program is in front)\n");
   std::printf("profiles:\n");
   for (int i = 0; i < s.names.size(); ++i) {
     const std::string program = utf8(s.programs.value(i));

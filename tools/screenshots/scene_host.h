@@ -45,6 +45,9 @@ class SceneHost : public mt::OptionHost {
   void import_profile() override {}
   void export_profile() override {}
   void show_status_hint(std::u16string_view) override {}
+  // Shown on: the panel's way back with its number lit.
+  mt::ReturnToProfile* return_to() override { return &return_to_; }
+  mt::ReturnToProfile return_to_{true, 0};
 
  private:
   class NoFiles final : public mt::FileChooser {

@@ -293,7 +293,11 @@ MT_SCREENSHOT_SCENE(bound_program_chooser) {
     CDlgProgSel d(nullptr, ctx.skin(), ctx.language(lang), host.files(), u"quake3.exe", CDlgProgSel::kBoundProgram);
     d.offer_recent({{u"", u"quake3.exe", u"Quake III Arena"},
                     {u"org.mozilla.firefox", u"firefox-esr", u"Morvath T60R — Mozilla Firefox"},
-                    {u"org.gnome.Maps", u"", u"Maps"}});
+                    {u"org.gnome.Maps", u"", u"Maps"},
+                    {u"supertuxkart", u"supertuxkart", u"SuperTuxKart"},
+                    {u"steam_app_620", u"portal2.exe", u"Portal 2"},
+                    {u"foot", u"foot", u"~/games: foot"},
+                    {u"org.gnome.TextEditor", u"gnome-text-editor", u"notes.txt — Text Editor"}});
     ctx.shoot("bound_program_chooser" + tag, d);
   }
 }

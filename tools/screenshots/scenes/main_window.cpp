@@ -170,7 +170,7 @@ MT_SCREENSHOT_SCENE(main_window_link) {
 }
 
 // The profile panel in every language: five named rows, two bound programs,
-// profile 4 in use.
+// profile 4 in use, the way back on.
 static void name_profiles(COptionDlg& dlg) {
   SettingsRecord& r = dlg.working();
   const char16_t* names[] = {u"Desktop", u"Racing", u"Shooter", u"Strategy", u""};
@@ -178,6 +178,7 @@ static void name_profiles(COptionDlg& dlg) {
   platform::set_fixed_text(r.profiles[1].GameFile, u"/usr/games/supertuxkart");
   platform::set_fixed_text(r.profiles[2].GameFile, u"C:\\Games\\Quake3\\quake3.exe");
   r.CurrentProfile = 3;
+  *dlg.return_to() = {true, 0};  // leaving a bound program returns to "Desktop"
 }
 
 MT_SCREENSHOT_SCENE(profile_panel) {
