@@ -63,8 +63,11 @@ GnomeExtensionState query_gnome_focus_extension(int timeout_ms) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   auto one = [&](const char* uuid) {
     if (!bus.isConnected()) return GnomeExtensionState::no_shell;
-    QDBusMessage m = QDBusMessage::createMethodCall("org.gnome.Shell.Extensions", "/org/gnome/Shell/Extensions",
-                                                    "org.gnome.Shell.Extensions", "GetExtensionInfo");
+    // The Shell itself, not its separate extensions service: that one is a
+    // program of its own, started on the first call (slowly, and only where
+    // it can open a window on the display), which only asks the Shell.
+    QDBusMessage m = QDBusMessage::createMethodCall("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
+                                                    "GetExtensionInfo");
     m << QString::fromLatin1(uuid);
     QDBusMessage r = bus.call(m, QDBus::Block, timeout_ms);
     if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return GnomeExtensionState::no_shell;

@@ -32,7 +32,7 @@ GnomeExtensionState better_gnome_extension_state(GnomeExtensionState a, GnomeExt
 // One line for the log; "" when enabled.
 std::string gnome_extension_problem(GnomeExtensionState state);
 
-// Asks GNOME Shell on the session bus about both extensions.
+// Asks GNOME Shell (org.gnome.Shell, /org/gnome/Shell) about both extensions.
 GnomeExtensionState query_gnome_focus_extension(int timeout_ms = 2000);
 
 }  // namespace platform
