@@ -409,13 +409,20 @@ class GnomeLaneTest(unittest.TestCase):
         # X11 windows still switch, through Xwayland's X server.
         self.wait_support("'foreground': 'xwayland'")
         before = self.selects_sent()
-        self.open_window(XTERM)
+        xterm = self.open_window(XTERM)
         self.wait_profile(2, "xterm without the extension", before)
         self.assertEqual(self.reports("bus: window in front"), 0)
         lines = [l for l in self.monitor_log().splitlines() if "GNOME Shell extension" in l]
         self.assertEqual(len(lines), 1, self.monitor_log())
         self.assertIn("is not enabled", lines[0])
-        self.assertIn("gnome-extensions enable", lines[0])
+        # The command offered enables the extension GNOME 43 runs.
+        self.assertIn("(gnome-extensions enable %s)" % UUID, lines[0])
+        # Switched on while Monitor runs: its first report (the window in
+        # front at once) tells Monitor, and the desktop status follows.
+        self.session.set_extension(True)
+        self.wait_report("(pid %d)" % xterm.pid)
+        self.wait_support("'foreground': 'gnome-extension'")
+        self.assertEqual(self.monitor_log().count("monitor: GNOME Shell's extension reports the window in front"), 1)
 
     def test_profile_changes_are_gnome_notifications_that_replace_each_other(self):
         if not os.path.isfile(os.path.join(DIST, "osd")):
