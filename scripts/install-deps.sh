@@ -18,6 +18,7 @@ packages=(
   libwayland-dev
   sway foot xwayland xterm wine wine64
   kwin-wayland qt6-wayland
+  gnome-shell gjs
   nodejs
 )
 missing=()

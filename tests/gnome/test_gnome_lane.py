@@ -187,8 +187,8 @@ class NotifyWatch:
         return blocks
 
     def notices(self, app_name):
-        """[(replaces_id, summary, body, id answered or None)] of the calls to
-        the notification server's name made for `app_name`."""
+        """[(replaces_id, icon, summary, body, id answered or None)] of the
+        calls to the notification server's name made for `app_name`."""
         blocks = self.messages()
         answers = {}
         for b in blocks:
@@ -202,8 +202,8 @@ class NotifyWatch:
             if not m or len(b["args"]) < 5 or b["args"][0] != 'string "%s"' % app_name:
                 continue
             replaces = int(b["args"][1].split()[1])
-            text = [a[len('string "'):-1] for a in b["args"][3:5]]
-            out.append((replaces, text[0], text[1], answers.get((m.group(1), m.group(2)))))
+            text = [a[len('string "'):-1] for a in b["args"][2:5]]
+            out.append((replaces, *text, answers.get((m.group(1), m.group(2)))))
         return out
 
 
@@ -446,13 +446,14 @@ class GnomeLaneTest(unittest.TestCase):
         # Two changes on the mouse: profile 3, then 4.
         for n, value in enumerate((2, 3), start=1):
             self.vm.event(0x0803, value)
-            h.wait_until(lambda: sum(1 for x in watch.notices("Morvath T60R") if x[3]) >= n, 15,
+            h.wait_until(lambda: sum(1 for x in watch.notices("Morvath T60R") if x[-1]) >= n, 15,
                          "notification %d (osd: %s)" % (n, osd_log()))
         first, second = watch.notices("Morvath T60R")[:2]
-        self.assertEqual(first[:3], (0, "Profile 3", "Test profile 3"))
-        self.assertEqual(second[:3], (first[3], "Profile 4", "Test profile 4"))
-        # GNOME Shell kept the notice: the second has the first one's id.
-        self.assertEqual(second[3], first[3])
+        self.assertEqual(first[:4], (0, "morvath-t60r", "Profile 3", "Test profile 3"))
+        # The second replaces the first: it names the first one's id, and
+        # GNOME Shell answers with that id again (one notice, not two).
+        self.assertEqual(second[:4], (first[4], "morvath-t60r", "Profile 4", "Test profile 4"))
+        self.assertEqual(second[4], first[4])
 
     def test_pointer_settings_reach_gnome_mouse_keys(self):
         profile = str(START_PROFILE + 1)
