@@ -306,8 +306,9 @@ struct CMonitorApp::Desktop {
 #endif
 #if defined(MT_HAVE_PLATFORM_GNOME)
     if (foreground_wanted == platform::ForegroundBackend::gnome) {
-      gnome_extension = platform::query_gnome_focus_extension();
-      const std::string problem = platform::gnome_extension_problem(gnome_extension);
+      const char* uuid = platform::kGnomeFocusExtension;
+      gnome_extension = platform::query_gnome_focus_extension(2000, &uuid);
+      const std::string problem = platform::gnome_extension_problem(gnome_extension, uuid);
       if (problem.empty())
         std::fprintf(stderr, "monitor: GNOME Shell's extension reports the window in front\n");
       else
@@ -337,6 +338,22 @@ struct CMonitorApp::Desktop {
     f.shortcuts_inhibit = shortcuts_inhibit;
     if (const char* qpa = std::getenv("QT_QPA_PLATFORM")) f.qt_platform = qpa;
     support = desktop_support(f);
+  }
+
+  // A report on the bus: GNOME Shell's extension works, also when the Shell
+  // said otherwise at start (enabled since, or slow to answer then). True
+  // when that changes what serves.
+  bool reporter_heard() {
+#if defined(MT_HAVE_PLATFORM_GNOME)
+    if (foreground_wanted == platform::ForegroundBackend::gnome &&
+        gnome_extension != platform::GnomeExtensionState::enabled) {
+      gnome_extension = platform::GnomeExtensionState::enabled;
+      std::fprintf(stderr, "monitor: GNOME Shell's extension reports the window in front\n");
+      update_support();
+      return true;
+    }
+#endif
+    return false;
   }
 
   void stop_reporters() {
@@ -441,6 +458,9 @@ bool CMonitorApp::init_instance(int argc, const char* const* argv, const Hooks& 
   }
   // The main window going ends the program.
   wnd_->on_destroyed = [] { QCoreApplication::quit(); };
+  wnd_->on_focus_report = [this] {
+    if (desktop_->reporter_heard()) wnd_->desktop_support_changed();
+  };
   desktop_->start_reporters();
   desktop_->update_support();
   wnd_->desktop_support_changed();

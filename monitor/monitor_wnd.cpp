@@ -823,6 +823,7 @@ void CMonitorWnd::bus_window_activated(const FocusReport& report) {
   // 0 is "not known"; a pid past int's range names no process here.
   if (report.pid > 0 && report.pid <= 0x7FFFFFFF) window.pid = static_cast<int>(report.pid);
   log_format("bus: window in front: %s (pid %u)", window.app_id.c_str(), report.pid);
+  if (on_focus_report) on_focus_report();
   on_window_activated(std::move(window));
 }
 

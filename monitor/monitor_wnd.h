@@ -105,6 +105,9 @@ class CMonitorWnd {
   // Called once the window has been destroyed by a WM_CLOSE (the
   // application then ends).
   std::function<void()> on_destroyed;
+  // A desktop's reporter told the window in front over the bus (before the
+  // window is looked at): it is at work, whatever it said at start.
+  std::function<void()> on_focus_report;
 
   // The message table. Returns what a sender of the message receives.
   std::intptr_t window_proc(const platform::WindowMessage& m);

@@ -19,6 +19,7 @@ packages=(
   libwayland-dev wayland-protocols
   sway foot xwayland xterm wine wine64
   kwin-wayland qt6-wayland
+  gnome-shell gjs
   nodejs
   grim qt6-wayland
 )

@@ -43,14 +43,14 @@ GnomeExtensionState better_gnome_extension_state(GnomeExtensionState a, GnomeExt
   return rank(a) <= rank(b) ? a : b;
 }
 
-std::string gnome_extension_problem(GnomeExtensionState state) {
+std::string gnome_extension_problem(GnomeExtensionState state, const char* uuid) {
   const std::string name = std::string("the GNOME Shell extension ") + kGnomeFocusExtension + " (" +
                            kGnomeFocusExtensionLegacy + " on GNOME 43-44)";
   switch (state) {
     case GnomeExtensionState::enabled: return {};
     case GnomeExtensionState::disabled:
-      return name + " is not enabled: programs switch no profile (gnome-extensions enable " + kGnomeFocusExtension +
-             ")";
+      // The one this Shell runs: the other is for another GNOME.
+      return name + " is not enabled: programs switch no profile (gnome-extensions enable " + uuid + ")";
     case GnomeExtensionState::failed: return name + " failed to start: programs switch no profile";
     case GnomeExtensionState::wrong_shell: return name + " is for another GNOME version: enable the other one";
     case GnomeExtensionState::missing: return name + " is not installed: programs switch no profile";
@@ -59,12 +59,15 @@ std::string gnome_extension_problem(GnomeExtensionState state) {
   return {};
 }
 
-GnomeExtensionState query_gnome_focus_extension(int timeout_ms) {
+GnomeExtensionState query_gnome_focus_extension(int timeout_ms, const char** uuid) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   auto one = [&](const char* uuid) {
     if (!bus.isConnected()) return GnomeExtensionState::no_shell;
-    QDBusMessage m = QDBusMessage::createMethodCall("org.gnome.Shell.Extensions", "/org/gnome/Shell/Extensions",
-                                                    "org.gnome.Shell.Extensions", "GetExtensionInfo");
+    // The Shell itself, not its separate extensions service: that one is a
+    // program of its own, started on the first call (slowly, and only where
+    // it can open a window on the display), which only asks the Shell.
+    QDBusMessage m = QDBusMessage::createMethodCall("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
+                                                    "GetExtensionInfo");
     m << QString::fromLatin1(uuid);
     QDBusMessage r = bus.call(m, QDBus::Block, timeout_ms);
     if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return GnomeExtensionState::no_shell;
@@ -83,7 +86,11 @@ GnomeExtensionState query_gnome_focus_extension(int timeout_ms) {
     }
     return gnome_extension_state(true, state);
   };
-  return better_gnome_extension_state(one(kGnomeFocusExtension), one(kGnomeFocusExtensionLegacy));
+  const GnomeExtensionState current = one(kGnomeFocusExtension);
+  const GnomeExtensionState legacy = one(kGnomeFocusExtensionLegacy);
+  const GnomeExtensionState best = better_gnome_extension_state(current, legacy);
+  if (uuid) *uuid = best == current ? kGnomeFocusExtension : kGnomeFocusExtensionLegacy;
+  return best;
 }
 
 }  // namespace platform

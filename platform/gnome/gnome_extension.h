@@ -29,10 +29,12 @@ GnomeExtensionState gnome_extension_state(bool answered, std::optional<double> s
 // The better of two extensions' states: enabled over the rest.
 GnomeExtensionState better_gnome_extension_state(GnomeExtensionState a, GnomeExtensionState b);
 
-// One line for the log; "" when enabled.
-std::string gnome_extension_problem(GnomeExtensionState state);
+// One line for the log; "" when enabled. `uuid`: the extension the state is
+// of, the one a user would enable.
+std::string gnome_extension_problem(GnomeExtensionState state, const char* uuid = kGnomeFocusExtension);
 
-// Asks GNOME Shell on the session bus about both extensions.
-GnomeExtensionState query_gnome_focus_extension(int timeout_ms = 2000);
+// Asks GNOME Shell (org.gnome.Shell, /org/gnome/Shell) about both extensions:
+// the better state, and in *uuid the extension it is of.
+GnomeExtensionState query_gnome_focus_extension(int timeout_ms = 2000, const char** uuid = nullptr);
 
 }  // namespace platform

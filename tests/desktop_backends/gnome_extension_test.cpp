@@ -34,6 +34,13 @@ TEST(GnomeExtensionTest, ShellAnswersGiveTheState) {
   EXPECT_EQ(platform::gnome_extension_problem(S::enabled), "");
   for (S s : {S::disabled, S::failed, S::wrong_shell, S::missing, S::no_shell})
     EXPECT_NE(platform::gnome_extension_problem(s).find(platform::kGnomeFocusExtension), std::string::npos);
+  // The command offered enables the extension the Shell runs (GNOME 43's is
+  // the legacy one; enabling the other there does nothing).
+  for (const char* uuid : {platform::kGnomeFocusExtension, platform::kGnomeFocusExtensionLegacy})
+    EXPECT_NE(platform::gnome_extension_problem(S::disabled, uuid).find(std::string("(gnome-extensions enable ") + uuid +
+                                                                         ")"),
+              std::string::npos)
+        << uuid;
 }
 
 // Both extensions under node with a stand-in Shell: the focus window at

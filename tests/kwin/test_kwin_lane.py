@@ -32,6 +32,7 @@ BINDINGS = {
     2: "/usr/bin/xterm",  # an X11 program under Xwayland, by its path
 }
 START_PROFILE = 0
+NEUTRAL_APP_ID = "mt-lane-unbound"  # bound to no profile
 XTERM = ["xterm", "-class", "MtLaneXterm", "-e", "sleep", "300"]
 
 
@@ -196,7 +197,13 @@ class KWinLaneTest(unittest.TestCase):
 
     def setUp(self):
         # Every test starts from the first profile, as a user would set it
-        # (the bus), so each one sees its own switch.
+        # (the bus), so each one sees its own switch. The windows of the test
+        # before may still move the focus as they close: a window bound to no
+        # profile comes first, and once its report is in, every earlier one
+        # is (the script reports in order); it stays open under the test's own.
+        reported = self.reports(NEUTRAL_APP_ID)
+        self.open_window([self.s.tool("test-window"), NEUTRAL_APP_ID], QT_QPA_PLATFORM="wayland")
+        self.wait_report(NEUTRAL_APP_ID, reported + 1)
         if self.current_profile() != START_PROFILE:
             told = self.gdbus("com.draveo.MorvathT60R", "/com/draveo/MorvathT60R",
                               "com.draveo.MorvathT60R.Device.SetCurrentProfile", str(START_PROFILE + 1))
@@ -253,13 +260,14 @@ class KWinLaneTest(unittest.TestCase):
         # The mouse is told too.
         h.wait_until(lambda: self.selects_sent() > selects_before, 10, "the profile select on the mouse")
 
-    def wait_report(self, text):
-        """Waits for Monitor's log line of a WindowActivated call containing
-        `text`; only KWin's script makes that call here."""
+    def reports(self, text):
+        return sum(1 for l in self.monitor_log().splitlines() if "bus: window in front: " in l and text in l)
+
+    def wait_report(self, text, count=1):
+        """Waits for Monitor's `count`th log line of a WindowActivated call
+        containing `text`; only KWin's script makes that call here."""
         try:
-            h.wait_until(lambda: any("bus: window in front: " in l and text in l
-                                     for l in self.monitor_log().splitlines()), 10,
-                         "KWin's report of %s in Monitor's log" % text)
+            h.wait_until(lambda: self.reports(text) >= count, 10, "KWin's report of %s in Monitor's log" % text)
         except AssertionError:
             self.fail("KWin's script did not report %s (script loaded: %s); Monitor's log:\n%s\nKWin's log:\n%s" %
                       (text, self.script_loaded(), self.monitor_log(), self.session.log_tail()))
