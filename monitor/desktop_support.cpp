@@ -22,12 +22,10 @@ DesktopSupport desktop_support(const DesktopFacts& f) {
     foreground = f.foreground_serving;
 
   const std::string windows = f.x11_windows ? x_only : "none";
-  std::string tray = "none";
-  if (f.tray) tray = wayland ? "statusnotifier" : "x11";
   return {{"foreground", foreground},
           {"pointer", platform::pointer_backend_name(f.pointer)},
           {"scroll", windows},
-          {"tray", tray},
+          {"tray", platform::tray_host_name(f.tray)},
           {"keys", windows}};
 }
 

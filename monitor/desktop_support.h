@@ -9,6 +9,7 @@
 
 #include "platform/foreground_window.h"
 #include "platform/pointer_system.h"
+#include "platform/tray_host.h"
 
 namespace mt {
 
@@ -24,7 +25,7 @@ struct DesktopFacts {
   bool gnome_extension_enabled = false;
   platform::PointerBackend pointer = platform::PointerBackend::none;
   bool x11_windows = false;  // an X server's windows are reached (scroll, key grab)
-  bool tray = false;         // a tray host (StatusNotifierWatcher or X11 tray) is there
+  platform::TrayHost tray = platform::TrayHost::none;  // the notification area the icon is on (or would be)
 };
 
 // Backends by name:
@@ -32,7 +33,7 @@ struct DesktopFacts {
 //               (a Wayland session where only X11 windows are seen), "none";
 //   pointer:    platform::pointer_backend_name();
 //   scroll, keys: "x11", "xwayland" (X11 windows only), "none";
-//   tray:       "statusnotifier" on Wayland or "x11", "none".
+//   tray:       platform::tray_host_name(): "statusnotifier", "x11", "none".
 DesktopSupport desktop_support(const DesktopFacts& facts);
 
 }  // namespace mt

@@ -6,6 +6,7 @@ namespace {
 
 using platform::ForegroundBackend;
 using platform::PointerBackend;
+using platform::TrayHost;
 
 std::string shown(const mt::DesktopSupport& s) {
   std::string out;
@@ -22,7 +23,7 @@ TEST(DesktopSupportTest, PerDesktop) {
     const char* want;
   };
   auto facts = [](platform::SessionHints s, ForegroundBackend wanted, const char* serving, bool kwin, bool gnome,
-                  PointerBackend pointer, bool x11, bool tray) {
+                  PointerBackend pointer, bool x11, TrayHost tray) {
     mt::DesktopFacts f;
     f.session = s;
     f.foreground_wanted = wanted;
@@ -35,27 +36,31 @@ TEST(DesktopSupportTest, PerDesktop) {
     return f;
   };
   const Case cases[] = {
-      {"X11", facts({"", ":0", "XFCE"}, ForegroundBackend::x11, "x11", false, false, PointerBackend::x11, true, true),
+      {"X11", facts({"", ":0", "XFCE"}, ForegroundBackend::x11, "x11", false, false, PointerBackend::x11, true, TrayHost::xembed),
        "foreground=x11 pointer=x11 scroll=x11 tray=x11 keys=x11 "},
+      // Plasma's panel on X11 is a StatusNotifierItem host: the icon is an item there too.
+      {"KDE on X11", facts({"", ":0", "KDE"}, ForegroundBackend::x11, "x11", false, false, PointerBackend::x11, true,
+                           TrayHost::status_notifier),
+       "foreground=x11 pointer=x11 scroll=x11 tray=statusnotifier keys=x11 "},
       {"KDE, script running",
-       facts({"wayland-0", ":0", "KDE"}, ForegroundBackend::kwin, "x11", true, false, PointerBackend::kwin, true, true),
+       facts({"wayland-0", ":0", "KDE"}, ForegroundBackend::kwin, "x11", true, false, PointerBackend::kwin, true, TrayHost::status_notifier),
        "foreground=kwin-script pointer=kwin scroll=xwayland tray=statusnotifier keys=xwayland "},
       {"KDE, script refused",
-       facts({"wayland-0", ":0", "KDE"}, ForegroundBackend::kwin, "x11", false, false, PointerBackend::kwin, true, true),
+       facts({"wayland-0", ":0", "KDE"}, ForegroundBackend::kwin, "x11", false, false, PointerBackend::kwin, true, TrayHost::status_notifier),
        "foreground=xwayland pointer=kwin scroll=xwayland tray=statusnotifier keys=xwayland "},
       {"GNOME, extension off, no XWayland",
        facts({"wayland-0", "", "GNOME"}, ForegroundBackend::gnome, "none", false, false, PointerBackend::gnome, false,
-             false),
+             TrayHost::none),
        "foreground=none pointer=gnome scroll=none tray=none keys=none "},
       {"GNOME, extension on",
        facts({"wayland-0", ":0", "GNOME"}, ForegroundBackend::gnome, "x11", false, true, PointerBackend::gnome, true,
-             true),
+             TrayHost::status_notifier),
        "foreground=gnome-extension pointer=gnome scroll=xwayland tray=statusnotifier keys=xwayland "},
       {"sway",
        facts({"wayland-1", ":0", "sway"}, ForegroundBackend::wlroots, "wlroots", false, false, PointerBackend::sway,
-             true, true),
+             true, TrayHost::status_notifier),
        "foreground=wlroots pointer=sway scroll=xwayland tray=statusnotifier keys=xwayland "},
-      {"no desktop", facts({"", "", ""}, ForegroundBackend::none, "none", false, false, PointerBackend::none, false, false),
+      {"no desktop", facts({"", "", ""}, ForegroundBackend::none, "none", false, false, PointerBackend::none, false, TrayHost::none),
        "foreground=none pointer=none scroll=none tray=none keys=none "},
   };
   for (const Case& c : cases) EXPECT_EQ(shown(mt::desktop_support(c.facts)), c.want) << c.what;
