@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs the sway lane (test_sway_lane.py) inside a session bus of its own.
+"""Runs the sway lane (test_sway_lane.py, or the module --module names)
+inside a session bus of its own.
 
 sway refuses to run as root. As root this script makes the test user
 (mt-wayland) unless it is there, copies the program folder and the test
@@ -90,12 +91,12 @@ def end_user_processes(uid, ours, timeout=15.0):
         time.sleep(0.05)
 
 
-def lane_command(python):
-    return ["dbus-run-session", "--", python, "test_sway_lane.py"]
+def lane_command(python, module):
+    return ["dbus-run-session", "--", python, module]
 
 
 # What the lane runs from the program folder.
-LANE_FILES = ("Monitor", "hiddriver-sim.so", "Lang", "tools/virtual-mouse")
+LANE_FILES = ("Monitor", "Option", "Skins", "hiddriver-sim.so", "Lang", "tools/virtual-mouse")
 
 
 def copy_program_folder(dist, to):
@@ -108,7 +109,7 @@ def copy_program_folder(dist, to):
             shutil.copy2(src, os.path.join(to, name))
 
 
-def run_as_root(dist):
+def run_as_root(dist, module):
     if shutil.which("useradd") is None or shutil.which("setpriv") is None:
         return skip("as root it needs useradd and setpriv to run sway as a test user")
     pw, made = ensure_user()
@@ -120,7 +121,8 @@ def run_as_root(dist):
         copy_program_folder(dist, os.path.join(scratch, "dist"))
         tests = os.path.join(scratch, "tests")
         os.mkdir(tests)
-        for src in (os.path.join(HERE, "test_sway_lane.py"), os.path.join(COMPONENT, "harness.py")):
+        for src in (os.path.join(HERE, "test_sway_lane.py"), os.path.join(HERE, module),
+                    os.path.join(COMPONENT, "harness.py")):
             shutil.copy(src, tests)
         home = os.path.join(scratch, "home")
         os.mkdir(home, 0o700)
@@ -129,7 +131,7 @@ def run_as_root(dist):
                    MT_DIST=os.path.join(scratch, "dist"), PYTHONDONTWRITEBYTECODE="1")
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         cmd = ["setpriv", "--reuid=%d" % pw.pw_uid, "--regid=%d" % pw.pw_gid, "--init-groups"] + \
-            lane_command(user_python())
+            lane_command(user_python(), module)
         return subprocess.run(cmd, cwd=tests, env=env).returncode
     finally:
         end_user_processes(pw.pw_uid, made)
@@ -143,6 +145,7 @@ def run_as_root(dist):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--dist", required=True, help="the program folder (Monitor, tools/)")
+    ap.add_argument("--module", default="test_sway_lane.py", help="the lane's test module, in this folder")
     args = ap.parse_args()
     missing = [t for t in TOOLS if shutil.which(t) is None]
     if missing:
@@ -150,10 +153,10 @@ def main():
     if not os.path.isfile(os.path.join(args.dist, "Monitor")):
         return skip("no Monitor in %s" % args.dist)
     if os.geteuid() == 0:
-        return run_as_root(args.dist)
+        return run_as_root(args.dist, args.module)
     env = dict(os.environ, MT_DIST=args.dist, PYTHONDONTWRITEBYTECODE="1", PYTHONPATH=COMPONENT)
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-    return subprocess.run(lane_command(sys.executable), cwd=HERE, env=env).returncode
+    return subprocess.run(lane_command(sys.executable, args.module), cwd=HERE, env=env).returncode
 
 
 if __name__ == "__main__":
