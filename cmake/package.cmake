@@ -165,8 +165,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Used at run time, so shlibdeps cannot see them: the Arial stand-in the
 # skin is laid out for, a font with the Chinese texts (the language menu
-# shows one on every system), and xdg-open for documents and the user guide.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils")
+# shows one on every system), xdg-open for documents and the user guide, and
+# the AppIndicator extension: GNOME Shell draws no notification area for
+# Monitor's icon without it (it needs GNOME Shell itself).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-liberation2, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils, gnome-shell-extension-appindicator")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${mt_pkg_src}/postinst ${mt_pkg_src}/postrm ${mt_pkg_out}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

@@ -1,0 +1,50 @@
+#include "option/desktop_support_reader.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QMap>
+
+namespace mt {
+namespace {
+
+// Monitor's names on the bus (monitor/device_bus.h; Option does not link Monitor).
+constexpr char kService[] = "com.draveo.MorvathT60R";
+constexpr char kPath[] = "/com/draveo/MorvathT60R";
+constexpr char kInterface[] = "com.draveo.MorvathT60R.Device";
+
+DesktopSupportEntries entries_of(const QDBusMessage& answer) {
+  if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) return {};
+  const QVariant value = answer.arguments().front().value<QDBusVariant>().variant();
+  if (value.metaType() != QMetaType::fromType<QDBusArgument>()) return {};
+  const QDBusArgument arg = value.value<QDBusArgument>();
+  if (arg.currentSignature() != QLatin1String("a{ss}")) return {};
+  const auto map = qdbus_cast<QMap<QString, QString>>(arg);
+  DesktopSupportEntries out;
+  for (auto it = map.begin(); it != map.end(); ++it) out.emplace_back(it.key().toStdString(), it.value().toStdString());
+  return out;
+}
+
+}  // namespace
+
+DesktopSupportReader::DesktopSupportReader(QObject* parent, QDBusConnection bus) : QObject(parent), bus_(bus) {}
+
+void DesktopSupportReader::read(Done done) {
+  const quint64 question = ++asked_;
+  if (!bus_.isConnected()) {
+    done({});
+    return;
+  }
+  QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+  get << QString::fromLatin1(kInterface) << QStringLiteral("DesktopSupport");
+  auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(get, 2000), this);
+  connect(pending, &QDBusPendingCallWatcher::finished, this,
+          [this, question, done = std::move(done)](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            if (question == asked_) done(entries_of(w->reply()));
+          });
+}
+
+}  // namespace mt
