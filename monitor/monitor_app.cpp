@@ -14,6 +14,7 @@
 #include "common/product.h"
 #include "common/settings_folder.h"
 #include "common/settings_files.h"
+#include "monitor/bus_service.h"
 #include "monitor/desktop_support.h"
 #include "monitor/tray_icon.h"
 #include "platform/foreground_window.h"
@@ -119,10 +120,11 @@ struct CMonitorApp::Desktop {
     update_support();
   }
 
-  // Panels may come after Monitor: on a desktop the watcher is followed from
-  // the start, and the first look waits briefly for its answer.
+  // Panels may come after Monitor: on a desktop with a session bus the
+  // watcher is followed from the start, and the first look waits briefly for
+  // its answer. No bus is ever started for it.
   void watch_tray_hosts() {
-    if (!tray_facts().desktop) return;
+    if (!tray_facts().desktop || session_bus_address().empty()) return;
     tray_watch = std::make_unique<platform::StatusNotifierWatch>();
     tray_watch->probe(kTrayProbeMs);
   }
