@@ -9,8 +9,6 @@ TrayHost choose_tray_host(const TrayFacts& f) {
   return TrayHost::none;
 }
 
-bool tray_host_may_come(const TrayFacts& f) { return f.desktop && choose_tray_host(f) == TrayHost::none; }
-
 const char* tray_host_name(TrayHost host) {
   switch (host) {
     case TrayHost::status_notifier: return "statusnotifier";

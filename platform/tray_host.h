@@ -28,8 +28,6 @@ struct TrayFacts {
 // The StatusNotifierItem wins where both are there: Qt takes it then too,
 // and its menu and activation work on every host that draws it.
 TrayHost choose_tray_host(const TrayFacts& facts);
-// Whether a host may still come: on a desktop the icon waits for one.
-bool tray_host_may_come(const TrayFacts& facts);
 // "statusnotifier", "x11", "none": the tray entry of the desktop support table.
 const char* tray_host_name(TrayHost host);
 
