@@ -26,10 +26,12 @@ constexpr std::array<Known, 5> kCapabilities = {{
 }};
 
 // Proper names stay as they are in every language.
-constexpr std::array<Known, 10> kBackends = {{
+constexpr std::array<Known, 12> kBackends = {{
     {"kwin-script", 357, u""},
     {"gnome-extension", 358, u""},
     {"xwayland", 359, u""},
+    {"xwayland (X11 programs only)", 359, u""},  // key capture of an Option on X11 in a Wayland session
+    {"own window only", 360, u""},
     {"x11", 0, u"X11"},
     {"wlroots", 0, u"wlroots"},
     {"gnome", 0, u"GNOME"},

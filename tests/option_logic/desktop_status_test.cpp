@@ -44,6 +44,8 @@ TEST(DesktopStatus, RowsFromMonitorsTable) {
        {{"foreground", "kwin-script"}, {"pointer", "kwin"}, {"tray", "none"}},
        "<351>=<357> <352>=KWin <354>=<356>(-) "},
       {"GNOME", {{"foreground", "gnome-extension"}, {"pointer", "gnome+x11"}}, "<351>=<358> <352>=GNOME + X11 "},
+      {"key capture on Wayland", {{"keys", "own window only"}}, "<355>=<360> "},
+      {"key capture of Option on XWayland", {{"keys", "xwayland (X11 programs only)"}}, "<355>=<359> "},
       {"none and blank are unserved", {{"scroll", "none"}, {"keys", " "}, {"tray", ""}},
        "<353>=<356>(-) <354>=<356>(-) <355>=<356>(-) "},
       // A newer Monitor's names: shown as it wrote them, new rows after the known ones.
