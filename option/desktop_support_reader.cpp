@@ -6,6 +6,11 @@
 #include <QDBusVariant>
 #include <QMap>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
 namespace mt {
 namespace {
 
@@ -26,7 +31,23 @@ DesktopSupportEntries entries_of(const QDBusMessage& answer) {
   return out;
 }
 
+// The session bus named by DBUS_SESSION_BUS_ADDRESS or at $XDG_RUNTIME_DIR/bus;
+// otherwise a connection that is not connected (asking Qt for the session
+// bus then could start one).
+QDBusConnection session_bus_if_there() {
+  bool there = false;
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) {
+    there = true;
+  } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    struct stat st {};
+    there = stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+  }
+  return there ? QDBusConnection::sessionBus() : QDBusConnection(QStringLiteral("mt-no-session-bus"));
+}
+
 }  // namespace
+
+DesktopSupportReader::DesktopSupportReader(QObject* parent) : DesktopSupportReader(parent, session_bus_if_there()) {}
 
 DesktopSupportReader::DesktopSupportReader(QObject* parent, QDBusConnection bus) : QObject(parent), bus_(bus) {}
 

@@ -21,7 +21,9 @@ class DesktopSupportReader : public QObject {
 
  public:
   using Done = std::function<void(DesktopSupportEntries)>;
-  explicit DesktopSupportReader(QObject* parent, QDBusConnection bus = QDBusConnection::sessionBus());
+  // The session bus when there is one; none is ever started for this.
+  explicit DesktopSupportReader(QObject* parent);
+  DesktopSupportReader(QObject* parent, QDBusConnection bus);
 
   // A read still unanswered is superseded: only the newest answer is told.
   void read(Done done);
