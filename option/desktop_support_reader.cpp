@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QMap>
 
@@ -49,7 +50,22 @@ QDBusConnection session_bus_if_there() {
 
 DesktopSupportReader::DesktopSupportReader(QObject* parent) : DesktopSupportReader(parent, session_bus_if_there()) {}
 
-DesktopSupportReader::DesktopSupportReader(QObject* parent, QDBusConnection bus) : QObject(parent), bus_(bus) {}
+DesktopSupportReader::DesktopSupportReader(QObject* parent, QDBusConnection bus) : QObject(parent), bus_(bus) {
+  if (!bus_.isConnected()) return;
+  bus_.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+               QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), this,
+               SLOT(on_properties_changed(QString, QVariantMap, QStringList)));
+  auto* owner = new QDBusServiceWatcher(QString::fromLatin1(kService), bus_,
+                                        QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this, &DesktopSupportReader::changed);
+}
+
+void DesktopSupportReader::on_properties_changed(const QString& interface, const QVariantMap& values,
+                                                 const QStringList& invalidated) {
+  if (interface != QLatin1String(kInterface)) return;
+  const QString name = QStringLiteral("DesktopSupport");
+  if (values.contains(name) || invalidated.contains(name)) emit changed();
+}
 
 void DesktopSupportReader::read(Done done) {
   const quint64 question = ++asked_;

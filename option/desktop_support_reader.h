@@ -2,7 +2,8 @@
 // the Device interface), read over the session bus without waiting: the
 // answer comes through the event loop. No bus, no Monitor on it, an error or
 // a value of another shape: an empty table, which the home panel shows as
-// nothing.
+// nothing. `changed` tells when the table may have changed since: Monitor
+// said so (PropertiesChanged), or Monitor came or went.
 //
 //   reader.read([this](DesktopSupportEntries e) { show(e); });
 #pragma once
@@ -27,6 +28,12 @@ class DesktopSupportReader : public QObject {
 
   // A read still unanswered is superseded: only the newest answer is told.
   void read(Done done);
+
+ signals:
+  void changed();
+
+ private slots:
+  void on_properties_changed(const QString& interface, const QVariantMap& values, const QStringList& invalidated);
 
  private:
   QDBusConnection bus_;

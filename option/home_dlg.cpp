@@ -93,6 +93,9 @@ CHomeDlg::CHomeDlg(OptionHost& host, QWidget* parent) : CSkinPanel(parent, QSize
   connect(button_, &CBitmapBtn::command, this, &CHomeDlg::open_guide);
   status_rect_ = look::to_rect(description.placement(kDesktopStatusKey));
   reader_ = new DesktopSupportReader(this);
+  connect(reader_, &DesktopSupportReader::changed, this, [this] {
+    if (isVisible()) read_desktop_support();
+  });
   own_opener_ = new DesktopGuideOpener(this);
   opener_ = own_opener_;
   load_texts();
@@ -111,7 +114,11 @@ void CHomeDlg::load_texts() {
 
 void CHomeDlg::showEvent(QShowEvent* event) {
   CSkinPanel::showEvent(event);
-  // Monitor's report may have changed since (a panel started, another desktop).
+  // Monitor's report may have changed while the panel was hidden.
+  read_desktop_support();
+}
+
+void CHomeDlg::read_desktop_support() {
   if (!reader_ || status_rect_.isEmpty()) return;
   QPointer<CHomeDlg> self(this);
   reader_->read([self](DesktopSupportEntries entries) {

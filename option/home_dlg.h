@@ -10,7 +10,8 @@
 //
 // Under it, a short table says what serves each desktop capability on this
 // session (option/logic/desktop_status.h), as Monitor reports it over the
-// session bus each time the panel is shown; without Monitor there is no table.
+// session bus: read each time the panel is shown, and again while it is shown
+// when Monitor says it changed. Without Monitor there is no table.
 //
 // Skin: "Skin_Update.ini", form 2: pictures named in SCREEN, the button at
 // key 1 of BUTTONPOS, the table's area at key 2 (none: no table). The panel
@@ -84,6 +85,7 @@ class CHomeDlg final : public CSkinPanel, public OptionPage {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void read_desktop_support();
   void take_desktop_support(DesktopSupportEntries entries);
   void paint_desktop_status(QPainter& painter);
   void open_guide();

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QMap>
 #include <QTest>
@@ -44,8 +45,8 @@ class OddMonitor : public QObject {
 std::optional<mt::DesktopSupportEntries> read_once(mt::DesktopSupportReader& reader) {
   std::optional<mt::DesktopSupportEntries> got;
   reader.read([&](mt::DesktopSupportEntries e) { got = std::move(e); });
-  QTest::qWaitFor([&] { return got.has_value(); }, 10000);
-  return got;
+  // No answer in time is nothing: the callers assert on it.
+  return QTest::qWaitFor([&] { return got.has_value(); }, 10000) ? got : std::nullopt;
 }
 
 TEST(DesktopSupportReaderTest, ReadsMonitorsTableAndNothingElse) {
@@ -57,15 +58,34 @@ TEST(DesktopSupportReaderTest, ReadsMonitorsTableAndNothingElse) {
   ASSERT_TRUE(none.has_value()) << "no answer without Monitor";
   EXPECT_TRUE(none->empty());
 
+  int changes = 0;
+  QObject::connect(&reader, &mt::DesktopSupportReader::changed, [&] { ++changes; });
   QDBusConnection monitor = bus.connect(QStringLiteral("monitor"));
   FakeMonitor fake;
   fake.support_ = {{"tray", "statusnotifier"}, {"foreground", "wlroots"}};
   ASSERT_TRUE(monitor.registerObject(QStringLiteral("/com/draveo/MorvathT60R"), &fake,
                                      QDBusConnection::ExportAllProperties));
   ASSERT_TRUE(monitor.registerService(QStringLiteral("com.draveo.MorvathT60R")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 10000)) << "Monitor's start is a change";
   auto got = read_once(reader);
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, (mt::DesktopSupportEntries{{"foreground", "wlroots"}, {"tray", "statusnotifier"}}));
+
+  // Monitor tells of changes; only one of the table counts.
+  auto tell = [&](const char* property) {
+    QDBusMessage m = QDBusMessage::createSignal(QStringLiteral("/com/draveo/MorvathT60R"),
+                                                QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                QStringLiteral("PropertiesChanged"));
+    m << QStringLiteral("com.draveo.MorvathT60R.Device") << QVariantMap{{QString::fromLatin1(property), 1u}}
+      << QStringList();
+    ASSERT_TRUE(monitor.send(m));
+  };
+  tell("CpiLevel");
+  tell("DesktopSupport");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 2; }, 10000));
+  tell("CpiLevel");
+  ASSERT_TRUE(read_once(reader).has_value());  // a round trip after the last signal: it has been handled
+  EXPECT_EQ(changes, 2);
 
   // Only the newest of two reads is told.
   int told = 0;
