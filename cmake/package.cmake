@@ -171,8 +171,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Used at run time, so shlibdeps cannot see them: the Arial stand-in the
 # skin is laid out for, a font with the Chinese texts (the language menu
 # shows one on every system), xdg-open for documents and the user guide,
-# and Qt's Wayland plug-in for native windows in a Wayland session.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils, qt6-wayland")
+# Qt's Wayland plug-in for native windows in a Wayland session, and a
+# notification area for Monitor's icon: GNOME Shell draws none without the
+# AppIndicator extension. The extension needs GNOME Shell itself, so the
+# other desktops' own panels stand in for it and pull in no GNOME.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-liberation2, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils, qt6-wayland, gnome-shell-extension-appindicator | plasma-workspace | xfce4-panel | mate-panel | lxqt-panel | lxpanel | sway | waybar")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${mt_pkg_src}/postinst ${mt_pkg_src}/postrm ${mt_pkg_out}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

@@ -31,12 +31,10 @@ DesktopSupport desktop_support(const DesktopFacts& f) {
     keys = f.shortcuts_inhibit ? "shortcuts-inhibit" : "own window only";
   std::string scroll = platform::scroll_backend_name(f.scroll);
   if (f.scroll == platform::ScrollBackend::xtest && wayland) scroll = "xwayland";
-  std::string tray = "none";
-  if (f.tray) tray = wayland ? "statusnotifier" : "x11";
   return {{"foreground", foreground},
           {"pointer", platform::pointer_backend_name(f.pointer)},
           {"scroll", scroll},
-          {"tray", tray},
+          {"tray", platform::tray_host_name(f.tray)},
           {"keys", keys}};
 }
 

@@ -10,6 +10,7 @@
 #include "platform/foreground_window.h"
 #include "platform/pointer_system.h"
 #include "platform/sideways_scroll.h"
+#include "platform/tray_host.h"
 
 namespace mt {
 
@@ -26,7 +27,7 @@ struct DesktopFacts {
   platform::PointerBackend pointer = platform::PointerBackend::none;
   platform::ScrollBackend scroll = platform::ScrollBackend::none;  // the one that opened
   bool x11_windows = false;  // an X server's windows are reached (key grab)
-  bool tray = false;         // a tray host (StatusNotifierWatcher or X11 tray) is there
+  platform::TrayHost tray = platform::TrayHost::none;  // the notification area the icon is on (or would be)
   bool shortcuts_inhibit = false;  // the Wayland compositor offers the keyboard-shortcuts inhibitor
   std::string qt_platform;         // QT_QPA_PLATFORM, which Option inherits ("xcb": Option on XWayland)
 };
@@ -38,7 +39,7 @@ struct DesktopFacts {
 //   scroll:     "uinput", "wlr-virtual-pointer", "xtest" on X11, "xwayland"
 //               (XTest of a Wayland session's X server: X11 windows only),
 //               "none";
-//   tray:       "statusnotifier" on Wayland or "x11", "none";
+//   tray:       platform::tray_host_name(): "statusnotifier", "x11", "none";
 //   keys:       how Option takes keys while it records: "x11" (the keyboard grab),
 //               "shortcuts-inhibit" (Wayland: the compositor passes its shortcuts
 //               to Option's window), "own window only" (a compositor without it),

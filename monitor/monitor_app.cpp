@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
@@ -14,10 +14,12 @@
 #include "common/product.h"
 #include "common/settings_folder.h"
 #include "common/settings_files.h"
+#include "monitor/bus_service.h"
 #include "monitor/desktop_support.h"
 #include "monitor/tray_icon.h"
 #include "platform/foreground_window.h"
 #include "platform/pointer_system.h"
+#include "platform/qt/dbus/status_notifier_watch.h"
 #include "platform/runtime_dir.h"
 #include "platform/sideways_scroll.h"
 #include "platform/text.h"
@@ -43,8 +45,10 @@
 #include "platform/sway/sway_pointer.h"
 #endif
 #if defined(MT_HAVE_PLATFORM_X11)
+#include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_foreground.h"
 #include "platform/x11/x11_pointer_system.h"
+#include "platform/x11/x11_system_tray.h"
 #include "platform/x11/x11_window_tree.h"
 #endif
 
@@ -104,6 +108,8 @@ struct CMonitorApp::Desktop {
   platform::ForegroundBackend foreground_wanted = platform::ForegroundBackend::none;
   platform::PointerBackend pointer_backend = platform::PointerBackend::none;
   DesktopSupport support;
+  // Follows the panels' StatusNotifierWatcher; none on the offscreen platform.
+  std::unique_ptr<platform::StatusNotifierWatch> tray_watch;
 #if defined(MT_HAVE_PLATFORM_KDE)
   std::unique_ptr<platform::KWinFocusScript> kwin_script;
 #endif
@@ -129,6 +135,7 @@ struct CMonitorApp::Desktop {
           platform::compositor_offers(session.wayland_display.c_str(), platform::kShortcutsInhibitGlobal);
 #endif
     open_sideways_scroll();
+    watch_tray_hosts();
     update_support();
   }
 
@@ -209,6 +216,37 @@ struct CMonitorApp::Desktop {
     return "not built";
 #endif
   }
+
+
+  // Panels may come after Monitor: on a desktop with a session bus the
+  // watcher is followed from the start, and the first look waits briefly for
+  // its answer. No bus is ever started for it.
+  void watch_tray_hosts() {
+    if (!tray_facts().desktop || session_bus_address().empty()) return;
+    tray_watch = std::make_unique<platform::StatusNotifierWatch>();
+    tray_watch->probe(kTrayProbeMs);
+  }
+
+  static constexpr int kTrayProbeMs = 1000;
+
+  // Asked without Qt's tray code: that settles on its answer at the first
+  // question (platform/tray_host.h).
+  platform::TrayFacts tray_facts() const {
+    platform::TrayFacts f;
+    const QString qpa = QGuiApplication::platformName();
+    f.desktop = !qpa.isEmpty() && qpa != QLatin1String("offscreen") && qpa != QLatin1String("minimal");
+    f.x11 = qpa == QLatin1String("xcb");
+    f.status_notifier_host = tray_watch && tray_watch->host_there();
+#if defined(MT_HAVE_PLATFORM_X11)
+    if (f.x11 && !f.status_notifier_host) {
+      platform::X11Connection x;
+      f.xembed_tray = platform::x11_system_tray_owned(x);
+    }
+#endif
+    return f;
+  }
+
+  platform::TrayHost tray_host() const { return platform::choose_tray_host(tray_facts()); }
 
   // The pointer settings go to this session's own desktop only.
   void open_pointer_system(platform::PointerBackend b) {
@@ -334,7 +372,7 @@ struct CMonitorApp::Desktop {
     f.x11_windows = window_tree != nullptr;
 #endif
     f.scroll = scroll_backend;
-    f.tray = TrayIcon::available();
+    f.tray = tray_host();
     f.shortcuts_inhibit = shortcuts_inhibit;
     if (const char* qpa = std::getenv("QT_QPA_PLATFORM")) f.qt_platform = qpa;
     support = desktop_support(f);
@@ -383,6 +421,7 @@ struct CMonitorApp::Desktop {
     if (!s.window_tree) s.sideways = wheel.get();
     s.foreground = foreground.get();
     s.desktop_support = &support;
+    s.tray_host = [this] { return tray_host(); };
     return s;
   }
 };
@@ -464,6 +503,14 @@ bool CMonitorApp::init_instance(int argc, const char* const* argv, const Hooks& 
   desktop_->start_reporters();
   desktop_->update_support();
   wnd_->desktop_support_changed();
+  if (desktop_->tray_watch)
+    QObject::connect(desktop_->tray_watch.get(), &platform::StatusNotifierWatch::changed, [this](bool there) {
+      std::fprintf(stderr, "monitor: StatusNotifierItem host %s\n", there ? "there" : "gone");
+      desktop_->update_support();
+      if (!wnd_) return;
+      wnd_->tray_host_changed();
+      wnd_->desktop_support_changed();
+    });
   return true;
 }
 

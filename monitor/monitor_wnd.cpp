@@ -443,7 +443,13 @@ void CMonitorWnd::open_option() {
 void CMonitorWnd::add_tray_icon() {
   if (icon_added_) return;
   icon_added_ = true;
-  if (!setup_.use_tray) return;
+  show_tray_icon();
+}
+
+// The icon wanted goes onto the notification area there now. Without one it
+// waits (tray_host_changed) and the program runs on; that is told once.
+void CMonitorWnd::show_tray_icon() {
+  if (!icon_added_ || !setup_.use_tray) return;
   if (!tray_) {
     tray_ = std::make_unique<TrayIcon>(TrayIcon::Handlers{
         .left_click = [this] { on_tray(platform::WM_LBUTTONDOWN); },
@@ -454,9 +460,21 @@ void CMonitorWnd::add_tray_icon() {
         .menu_opening = [this] { update_tray_texts(); },
     });
   }
+  if (tray_->shown()) return;
   update_tray_texts();
-  if (!tray_->add(tray_texts_)) log_line("no notification area: running without the icon");
+  const platform::TrayHost host = services_.tray_host ? services_.tray_host()
+                                  : TrayIcon::available()  ? platform::TrayHost::xembed
+                                                           : platform::TrayHost::none;
+  if (tray_->add(tray_texts_, host)) {
+    if (told_no_tray_) log_format("a notification area (%s) is there now: icon shown", platform::tray_host_name(host));
+    return;
+  }
+  if (told_no_tray_) return;
+  told_no_tray_ = true;
+  log_line("no notification area: running without the icon");
 }
+
+void CMonitorWnd::tray_host_changed() { show_tray_icon(); }
 
 void CMonitorWnd::remove_tray_icon() {
   icon_added_ = false;

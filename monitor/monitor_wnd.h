@@ -86,6 +86,9 @@ class CMonitorWnd {
     ProcessTable* processes = nullptr;         // none: the program watch finds nothing
     CMediaActions* media = nullptr;            // none: media events do nothing
     const DesktopSupport* desktop_support = nullptr;  // none: the bus shows an empty table
+    // The notification area there now (platform/tray_host.h). None given:
+    // Qt's own answer, taken as X11's tray.
+    std::function<platform::TrayHost()> tray_host;
   };
 
   CMonitorWnd(Setup setup, Services services);
@@ -102,6 +105,9 @@ class CMonitorWnd {
   bool exists() const { return window_.exists(); }
   // The desktop's backends changed (*services.desktop_support): the bus tells.
   void desktop_support_changed();
+  // A notification area came or went (services.tray_host): an icon waiting
+  // for one is shown now.
+  void tray_host_changed();
   // Called once the window has been destroyed by a WM_CLOSE (the
   // application then ends).
   std::function<void()> on_destroyed;
@@ -116,6 +122,8 @@ class CMonitorWnd {
   void apply_system_pointer_settings();
   void add_tray_icon();
   void remove_tray_icon();
+  // Whether the icon is on a notification area now.
+  bool tray_icon_shown() const { return tray_ && tray_->shown(); }
   // The icon's texts in the suite's language now (language_in_use: the
   // choice made in Option, else the locale) and its tip with the state now;
   // the icon shown, if any, takes them when they changed.
@@ -168,6 +176,7 @@ class CMonitorWnd {
   void on_timer(int id);
   void on_command(int id);
   void on_tray(std::intptr_t mouse_message);
+  void show_tray_icon();
   void on_copy_data(std::span<const uint8_t> data);
   void on_apply_all(std::uintptr_t wparam);
   void on_device_event(uint32_t word);
@@ -199,7 +208,10 @@ class CMonitorWnd {
   QTimer* program_watch_timer_ = nullptr;
   QTimer* first_apply_timer_ = nullptr;
   std::unique_ptr<TrayIcon> tray_;
+  // The icon is wanted (the mouse is there); tray_ shows it once a
+  // notification area is there.
   bool icon_added_ = false;
+  bool told_no_tray_ = false;  // "no notification area" is logged once
   TrayIcon::Texts tray_texts_;
 
   LanguageModule language_;

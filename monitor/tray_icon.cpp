@@ -86,9 +86,9 @@ TrayIcon::~TrayIcon() { remove(); }
 
 bool TrayIcon::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
-bool TrayIcon::add(const Texts& texts) {
+bool TrayIcon::add(const Texts& texts, platform::TrayHost host) {
   if (icon_) return true;
-  if (!available()) return false;
+  if (host == platform::TrayHost::none || !available()) return false;
 
   menu_ = std::make_unique<QMenu>();
   QAction* open = open_ = menu_->addAction(platform::to_qstring(texts.open_item));
@@ -110,7 +110,15 @@ bool TrayIcon::add(const Texts& texts) {
   icon_ = std::make_unique<QSystemTrayIcon>(mouse_icon());
   icon_->setToolTip(platform::to_qstring(tray_tip_text(texts.tip)));
   icon_->setContextMenu(menu_.get());
-  QObject::connect(icon_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+  // A StatusNotifierItem host's Activate comes as a Trigger and has no
+  // double click: it runs the default item, as the double click does on X11.
+  const bool activate_runs_default = host == platform::TrayHost::status_notifier;
+  QObject::connect(icon_.get(), &QSystemTrayIcon::activated, [this, activate_runs_default, open_id](
+                                                                  QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger && activate_runs_default) {
+      if (handlers_.command) handlers_.command(open_id);
+      return;
+    }
     if (reason == QSystemTrayIcon::Trigger && handlers_.left_click) handlers_.left_click();
     if (reason == QSystemTrayIcon::DoubleClick && handlers_.double_click) handlers_.double_click();
   });

@@ -4,6 +4,11 @@
 // language, the profile in use). Where the desktop has no notification area (no tray
 // host, the offscreen platform) the icon is simply not shown and the program
 // runs on without it.
+//
+// On a StatusNotifierItem host the menu is exported as a D-Bus menu (hosts
+// that draw menus show it), and the host's Activate (a click on hosts
+// without menus, such as swaybar) runs the menu's default item, as a double
+// click does on X11's tray.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/tray_host.h"
 
 class QAction;
 class QIcon;
@@ -60,8 +67,10 @@ class TrayIcon {
   // Whether the desktop has a notification area right now.
   static bool available();
 
-  // Shows the icon; false (nothing shown) when there is no notification area.
-  bool add(const Texts& texts);
+  // Shows the icon on `host` (platform/tray_host.h: known to be there, so
+  // asking Qt now cannot settle it on no tray for good); false (nothing
+  // shown) for TrayHost::none or when Qt finds no notification area.
+  bool add(const Texts& texts, platform::TrayHost host);
   void remove();
   bool shown() const { return icon_ != nullptr; }
   // New texts for the icon shown (menu items and tip); nothing when hidden.

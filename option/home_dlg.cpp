@@ -1,12 +1,16 @@
 #include "option/home_dlg.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 #include <QSocketNotifier>
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "common/language_module.h"
+#include "option/desktop_support_reader.h"
 #include "option/logic/text_layout.h"
 #include "option/message_dialogs.h"
 #include "option/painted_text.h"
@@ -87,6 +91,11 @@ CHomeDlg::CHomeDlg(OptionHost& host, QWidget* parent) : CSkinPanel(parent, QSize
   button_->set_pictures(cuts(r));
   if (r.isEmpty()) button_->hide();
   connect(button_, &CBitmapBtn::command, this, &CHomeDlg::open_guide);
+  status_rect_ = look::to_rect(description.placement(kDesktopStatusKey));
+  reader_ = new DesktopSupportReader(this);
+  connect(reader_, &DesktopSupportReader::changed, this, [this] {
+    if (isVisible()) read_desktop_support();
+  });
   own_opener_ = new DesktopGuideOpener(this);
   opener_ = own_opener_;
   load_texts();
@@ -99,13 +108,82 @@ CHomeDlg::CHomeDlg(OptionHost& host, QWidget* parent) : CSkinPanel(parent, QSize
 void CHomeDlg::load_texts() {
   label_ = QString::fromStdU16String(host_.language().text(kTextGuideLabel));
   button_->setToolTip(QString::fromStdU16String(host_.language().text(kTextGuideTip)));
+  status_ = desktop_status_table(support_, texts_of(host_.language()));
+  update();
+}
+
+void CHomeDlg::showEvent(QShowEvent* event) {
+  CSkinPanel::showEvent(event);
+  // Monitor's report may have changed while the panel was hidden.
+  read_desktop_support();
+}
+
+void CHomeDlg::read_desktop_support() {
+  if (!reader_ || status_rect_.isEmpty()) return;
+  QPointer<CHomeDlg> self(this);
+  reader_->read([self](DesktopSupportEntries entries) {
+    if (self) self->take_desktop_support(std::move(entries));
+  });
+}
+
+void CHomeDlg::show_desktop_support(const DesktopSupportEntries& entries) {
+  delete reader_;  // an answer still on its way is dropped with it
+  reader_ = nullptr;
+  take_desktop_support(entries);
+}
+
+void CHomeDlg::take_desktop_support(DesktopSupportEntries entries) {
+  support_ = std::move(entries);
+  status_ = desktop_status_table(support_, texts_of(host_.language()));
   update();
 }
 
 void CHomeDlg::paint_surface(QPainter& p) {
+  paint_desktop_status(p);
   if (button_->isHidden()) return;
   paint_box_text(p, layout::kHomeGuideLabel, label_, look::design_font(QStringLiteral("Arial"), layout::kHomeGuideLabelPx),
                  QColor(look::kLabel), Qt::AlignHCenter, TextDown::centred, false);
+}
+
+// A heading line, then a line per capability: its name, and right of the
+// widest name the backend (grey where none serves it). A name longer than
+// its column ends in "…"; lines that do not fit are left out.
+void CHomeDlg::paint_desktop_status(QPainter& p) {
+  if (status_.rows.empty() || status_rect_.isEmpty()) return;
+  const QRect inner = status_rect_.adjusted(layout::kHomeStatusPad, layout::kHomeStatusPad, -layout::kHomeStatusPad,
+                                            -layout::kHomeStatusPad);
+  const QFont font = look::design_font(QStringLiteral("Arial"), layout::kHomeStatusPx);
+  const QFont heading_font = look::design_font(QStringLiteral("Arial"), layout::kHomeStatusPx, 700);
+  p.save();
+  // Measured as painted, so the widest name is never cut.
+  p.setFont(font);
+  const QFontMetrics fm = p.fontMetrics();
+  const int lines = static_cast<int>(status_.rows.size()) + 1;
+  const int line = std::max(fm.height(), inner.height() / lines);
+  int name_width = 0;
+  for (const DesktopStatusRow& r : status_.rows)
+    name_width = std::max(name_width, fm.horizontalAdvance(QString::fromStdU16String(r.capability)) + 1);
+  name_width = std::min(name_width, static_cast<int>(inner.width() * layout::kHomeStatusNameShare));
+  const int backend_left = inner.left() + name_width + layout::kHomeStatusGap;
+  const int backend_width = inner.right() + 1 - backend_left;
+
+  p.setClipRect(inner);
+  auto cell = [&](int top, int left, int width, const std::u16string& text, const QFont& f, QRgb colour) {
+    p.setFont(f);
+    p.setPen(QColor(colour));
+    const QString shown = p.fontMetrics().elidedText(QString::fromStdU16String(text), Qt::ElideRight, width);
+    p.drawText(QRect(left, top, width, line), Qt::AlignLeft | Qt::AlignVCenter, shown);
+  };
+  cell(inner.top(), inner.left(), inner.width(), status_.heading, heading_font, look::kLabel);
+  int top = inner.top() + line;
+  for (const DesktopStatusRow& r : status_.rows) {
+    if (top + line > inner.bottom() + 1) break;
+    cell(top, inner.left(), name_width, r.capability, font, look::kLabel);
+    cell(top, backend_left, backend_width, r.backend, font,
+         r.served ? look::rgb_of_colorref(look::kCaptionNormal) : look::rgb_of_colorref(look::kCaptionDisabled));
+    top += line;
+  }
+  p.restore();
 }
 
 std::string CHomeDlg::guide_path() const { return host_.program_folder() + kGuide; }

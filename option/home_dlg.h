@@ -8,8 +8,14 @@
 // failed (%1 the guide's path, %2 its exit status). The opener is watched
 // without blocking the window; its report comes through the event loop.
 //
+// Under it, a short table says what serves each desktop capability on this
+// session (option/logic/desktop_status.h), as Monitor reports it over the
+// session bus: read each time the panel is shown, and again while it is shown
+// when Monitor says it changed. Without Monitor there is no table.
+//
 // Skin: "Skin_Update.ini", form 2: pictures named in SCREEN, the button at
-// key 1 of BUTTONPOS. The panel paints only its background.
+// key 1 of BUTTONPOS, the table's area at key 2 (none: no table). The panel
+// paints its background, the label and the table.
 #pragma once
 
 #include <QString>
@@ -17,6 +23,7 @@
 #include <functional>
 #include <string>
 
+#include "option/logic/desktop_status.h"
 #include "option/option_host.h"
 #include "option/skin/skinned_window.h"
 #include "platform/document_opener.h"
@@ -24,6 +31,7 @@
 namespace mt {
 
 class CBitmapBtn;
+class DesktopSupportReader;
 
 // Opens a document and reports once how it went (platform::OpenerStatus:
 // never `running`), on the UI thread, possibly before open() returns.
@@ -50,6 +58,7 @@ class CHomeDlg final : public CSkinPanel, public OptionPage {
 
  public:
   static constexpr int kGuideButtonKey = 1;
+  static constexpr int kDesktopStatusKey = 2;
 
   CHomeDlg(OptionHost& host, QWidget* parent);
 
@@ -65,7 +74,20 @@ class CHomeDlg final : public CSkinPanel, public OptionPage {
   static QString message_for(const LanguageModule& language, platform::OpenerStatus status, int code,
                              const std::string& path);
 
+  // The table shown, and where (key 2).
+  const DesktopStatusTable& desktop_status() const { return status_; }
+  QRect desktop_status_rect() const { return status_rect_; }
+  // Shows this report instead of Monitor's from now on (tests, screenshots):
+  // the panel no longer asks the bus.
+  void show_desktop_support(const DesktopSupportEntries& entries);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void read_desktop_support();
+  void take_desktop_support(DesktopSupportEntries entries);
+  void paint_desktop_status(QPainter& painter);
   void open_guide();
   void paint_surface(QPainter& painter) override;
   void report(platform::OpenerStatus status, int code);
@@ -75,6 +97,10 @@ class CHomeDlg final : public CSkinPanel, public OptionPage {
   QString label_;
   DesktopGuideOpener* own_opener_ = nullptr;
   GuideOpener* opener_ = nullptr;
+  QRect status_rect_;
+  DesktopSupportEntries support_;
+  DesktopStatusTable status_;
+  DesktopSupportReader* reader_ = nullptr;  // null once a caller gave the report
 };
 
 }  // namespace mt

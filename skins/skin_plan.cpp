@@ -239,7 +239,9 @@ Window home_panel() {
   w.over = "home_over.jpg";
   w.down = "home_down.jpg";
   w.disable = "home_disable.jpg";
-  w.controls.push_back(C(1, "guide", 436, 150, 176, 176, Kind::guide));
+  w.controls.push_back(C(1, "guide", 436, 30, 176, 176, Kind::guide));
+  // What serves each desktop capability: a well the panel writes its table into.
+  w.controls.push_back(C(2, "desktop_status", 350, 262, 354, 188, Kind::list));
   w.texts = {{"327 guide label", L::kHomeGuideLabel, L::kHomeGuideLabelPx, 327, TextAlign::centred}};
   return w;
 }

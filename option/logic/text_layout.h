@@ -146,8 +146,16 @@ inline constexpr Box kProfileHeading[3] = {
 
 // ---- Home panel (720 x 470). The guide button's label (text 327), centred
 // under the button, 20 px.
-inline constexpr Box kHomeGuideLabel{376, 336, 672, 366};
+inline constexpr Box kHomeGuideLabel{376, 212, 672, 242};
 inline constexpr int kHomeGuideLabelPx = 20;
+// The desktop table at the panel's key 2: kHomeStatusPad inside it, a
+// heading line (text 350) and one line per capability, each kHomeStatusPx;
+// the capabilities left, as wide as the widest of them but at most
+// kHomeStatusNameShare of the line; the backends after kHomeStatusGap.
+inline constexpr int kHomeStatusPx = 15;
+inline constexpr int kHomeStatusPad = 10;
+inline constexpr int kHomeStatusGap = 14;
+inline constexpr double kHomeStatusNameShare = 0.6;
 
 // ---- Macro manager (760 x 520). Title (text 271) centred; labels 272, 279
 // left, middle; 284 left, middle right of the repeat-count edit.

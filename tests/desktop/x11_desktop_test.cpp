@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "monitor/program_watch.h"
@@ -21,7 +22,9 @@
 #include "platform/window_messages.h"
 #include "platform/x11/x11_foreground.h"
 #include "common/pointer_settings.h"
+#include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_pointer_system.h"
+#include "platform/x11/x11_system_tray.h"
 #include "platform/x11/x11_window_tree.h"
 #include "xvfb_server.h"
 
@@ -303,6 +306,26 @@ TEST_F(ForegroundTest, ActiveWindowWithoutAUsablePidGivesNothing) {
   XSync(d, False);
   EXPECT_EQ(fg.foreground_pid(), std::nullopt);
   EXPECT_EQ(fg.foreground_window(), std::nullopt);
+}
+
+// X11's system tray is there while a client owns the screen's tray
+// selection, and gone with that client.
+TEST_F(X11Test, SystemTrayIsThereWhileItsSelectionIsOwned) {
+  platform::X11Connection monitor(server.display());
+  EXPECT_FALSE(platform::x11_system_tray_owned(monitor));
+  Display* panel = XOpenDisplay(server.display());
+  ASSERT_NE(panel, nullptr);
+  const Window tray = XCreateSimpleWindow(panel, DefaultRootWindow(panel), 0, 0, 1, 1, 0, 0, 0);
+  const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(panel));
+  XSetSelectionOwner(panel, XInternAtom(panel, name.c_str(), False), tray, CurrentTime);
+  XSync(panel, False);
+  EXPECT_TRUE(platform::x11_system_tray_owned(monitor));
+  XCloseDisplay(panel);
+  // The server handles the panel's end in its own time: each question is a
+  // round trip, so this waits for it without a timer.
+  bool owned = true;
+  for (int i = 0; i < 10000 && owned; ++i) owned = platform::x11_system_tray_owned(monitor);
+  EXPECT_FALSE(owned);
 }
 
 struct ControlCase {

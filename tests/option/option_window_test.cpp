@@ -112,7 +112,8 @@ void write_skin(const skin_test::TempFolder& dir) {
             "16=r,566,100,126,44,,FALSE\n17=r,566,232,126,44,,FALSE\n18=r,566,364,126,44,,FALSE\n");
   dir.write("Skins/Skin_Update.ini",
             "[SCREEN]\nMask=middle_mask.bmp\nNormal=home_normal.jpg\nOver=home_over.jpg\nDown=home_down.jpg\n"
-            "Disable=home_disable.jpg\n[BUTTONPOS]\n1=guide,436,150,176,176,,FALSE\n");
+            "Disable=home_disable.jpg\n[BUTTONPOS]\n1=guide,436,30,176,176,,FALSE\n"
+            "2=desktop_status,350,262,354,188,,FALSE\n");
   dir.write("Skins/skin_Restore.ini",
             "[BUTTONINFO]\n1=ok,30,210,90,30,,FALSE\n2=cancel,130,210,90,30,,FALSE\n3=close,404,10,30,30,,FALSE\n"
             "4=again,230,210,90,30,,FALSE\n");
@@ -127,6 +128,7 @@ void write_languages(const skin_test::TempFolder& dir) {
             "218=Select\n219=Import\n220=Export\n221=Reset\n222=Profile\n223=Use\n224=Manage\n"
             "225=Profile 1\n226=Profile 2\n227=Profile 3\n250=Warning\n117=Not whole\n118=Not written\n"
             "320=Missing: %1\n321=No opener for %1\n322=Opener failed (%2) for %1\n327=Guide\n328=Opens the guide\n"
+            "350=Here\n351=Front\n354=Tray\n356=none\n"
             "310=Exported to %1\n311=Imported from %1\n1301=Profile %d\n292=Not readable\n330=No program\n332=Back to profile\n"
             "801=Restore Defaults\n802=Restore?\n803=OK\n804=Cancel\n805=Restore\n"
             "300=No mouse: kept\n301=No Monitor: kept\n302=No mouse\n303=No Monitor\n");
@@ -1281,6 +1283,34 @@ TEST_F(OptionWindow, ProfilePanelEditsAreDroppedByCancel) {
 }
 
 // ---- the home panel, the pages, keys ----------------------------------------
+
+// The desktop table in the well at key 2: nothing without Monitor's report
+// (no Monitor on a bus here), a line per capability with it.
+TEST_F(OptionWindow, HomePanelShowsWhatServesTheDesktop) {
+  start();
+  dlg->press(kMainTabHome);
+  auto* home = static_cast<CHomeDlg*>(dlg->page_widget(PageId::home));
+  ASSERT_NE(home, nullptr);
+  const QRect well = home->desktop_status_rect();
+  ASSERT_EQ(well, QRect(350, 262, 354, 188));
+  EXPECT_TRUE(home->desktop_status().rows.empty());
+  auto ink = [&] {
+    const QImage img = home->grab().toImage();
+    int n = 0;
+    for (int y = well.top(); y <= well.bottom(); ++y)
+      for (int x = well.left(); x <= well.right(); ++x) n += qGray(img.pixel(x, y)) > 120;
+    return n;
+  };
+  const int empty = ink();
+  home->show_desktop_support({{"tray", "none"}, {"foreground", "x11"}, {"keys", "shortcuts-inhibit"}});
+  const DesktopStatusTable& t = home->desktop_status();
+  EXPECT_EQ(t.heading, u"Here");
+  ASSERT_EQ(t.rows.size(), 3u);
+  EXPECT_EQ(t.rows[0], (DesktopStatusRow{u"Front", u"X11", true}));
+  EXPECT_EQ(t.rows[1], (DesktopStatusRow{u"Tray", u"none", false}));
+  EXPECT_EQ(t.rows[2].backend, u"shortcuts-inhibit");
+  EXPECT_GT(ink(), empty + 100) << "the table is painted in the well";
+}
 
 TEST_F(OptionWindow, HomePanelOpensTheShippedGuide) {
   start();

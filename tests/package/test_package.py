@@ -104,6 +104,8 @@ class PackageContentsTest(unittest.TestCase):
         depends = self.field("Depends")
         for lib in ("libc6", "libqt6widgets6", "libqt6gui6", "libudev1"):
             self.assertIn(lib, depends, "dependencies come from shlibdeps")
+        # GNOME Shell draws no notification area without it.
+        self.assertIn("gnome-shell-extension-appindicator", self.field("Recommends").split(", "))
 
         root = self.scratch
         expected = ["Monitor", "osd", "hiddriver.so", "Lang/Lang_EN.lang", "Lang/Lang_sc.lang", "Lang/Lang_Ru.lang",

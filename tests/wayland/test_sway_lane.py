@@ -39,6 +39,8 @@ def helper(name):
         if os.path.basename(path) == name and os.access(path, os.X_OK):
             return path
     return None
+# swaybar, started with the session; it is the StatusNotifierWatcher too.
+BAR_AT_START = "bar {\n  mode dock\n  status_command echo lane\n}\n"
 
 
 class SwayUnavailable(unittest.SkipTest):
@@ -51,14 +53,14 @@ class Session:
     sandbox's, so Monitor, the virtual mouse and the clients share one runtime
     folder and one session bus."""
 
-    def __init__(self, sandbox, extra_config=""):
+    def __init__(self, sandbox, extra_config="", bar=BAR_AT_START):
         self.sandbox = sandbox
         run = os.path.dirname(sandbox.runtime_dir)
         self.env_file = os.path.join(run, "sway.env")
         config = os.path.join(sandbox.root, "sway.config")
         with open(config, "w") as f:
             f.write("exec env > %s.part && mv %s.part %s\n" % (self.env_file, self.env_file, self.env_file))
-            f.write("bar {\n  mode dock\n  status_command echo lane\n}\n")
+            f.write(bar)
             f.write(extra_config)
         env = dict(sandbox.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
         self.log = os.path.join(sandbox.root, "sway.log")

@@ -15,6 +15,7 @@
 
 #include "common/product.h"
 #include "common/settings_record.h"
+#include "option/home_dlg.h"
 #include "option/option_dlg.h"
 #include "option/skin/bitmap_btn.h"
 #include "platform/ini_file.h"
@@ -84,6 +85,14 @@ std::unique_ptr<COptionDlg> make_window(shots::Context& ctx, const SceneFolders&
 
 const char* const kTabNames[] = {"performance", "buttons", "lighting", "profiles", "home"};
 
+// What Monitor reports under sway with XWayland and swaybar (the bus hands
+// it over sorted by capability), and with a newer Monitor's key capture.
+const DesktopSupportEntries kSwaySupport = {{"foreground", "wlroots"},
+                                            {"keys", "shortcuts-inhibit"},
+                                            {"pointer", "sway"},
+                                            {"scroll", "xwayland"},
+                                            {"tray", "statusnotifier"}};
+
 }  // namespace
 
 MT_SCREENSHOT_SCENE(main_window) {
@@ -96,6 +105,8 @@ MT_SCREENSHOT_SCENE(main_window) {
     auto dlg = make_window(ctx, folders, lang, dialogs, files);
     for (int tab = 0; tab < kPageCount; ++tab) {
       dlg->press(kMainTabPerformance + tab);
+      if (auto* home = qobject_cast<CHomeDlg*>(dlg->page_widget(PageId::home)))
+        home->show_desktop_support(kSwaySupport);
       ctx.shoot("main_" + std::string(kTabNames[tab]) + "_" + tag, *dlg);
     }
   }
