@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  qt6-base-private-dev wayland-protocols wtype
+  qt6-base-private-dev
   libudev-dev
   libx11-dev libxtst-dev libxi-dev libxcb-xkb-dev x11-xserver-utils
   xvfb xauth fonts-liberation2 fonts-wqy-microhei xdotool x11-utils openbox
@@ -16,12 +16,11 @@ packages=(
   xdg-utils
   qemu-system-x86 busybox-static udev
   dbus libglib2.0-bin systemd go-md2man bash-completion
-  libwayland-dev wayland-protocols
-  sway foot xwayland xterm wine wine64
-  kwin-wayland qt6-wayland
+  libwayland-dev wayland-protocols qt6-wayland
+  sway foot xwayland xterm wine wine64 wtype grim
+  kwin-wayland
   gnome-shell gjs
   nodejs
-  grim qt6-wayland
 )
 missing=()
 for p in "${packages[@]}"; do

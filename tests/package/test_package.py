@@ -105,7 +105,12 @@ class PackageContentsTest(unittest.TestCase):
         for lib in ("libc6", "libqt6widgets6", "libqt6gui6", "libudev1"):
             self.assertIn(lib, depends, "dependencies come from shlibdeps")
         # GNOME Shell draws no notification area without it.
-        self.assertIn("gnome-shell-extension-appindicator", self.field("Recommends").split(", "))
+        # GNOME's notification area first; the other desktops' own panels satisfy
+        # the same entry, so apt pulls no GNOME Shell onto them.
+        tray = [e.split(" | ") for e in self.field("Recommends").split(", ") if "appindicator" in e]
+        self.assertEqual(len(tray), 1)
+        self.assertEqual(tray[0][0], "gnome-shell-extension-appindicator")
+        self.assertTrue({"plasma-workspace", "sway", "xfce4-panel"} <= set(tray[0][1:]), tray)
 
         root = self.scratch
         expected = ["Monitor", "osd", "hiddriver.so", "Lang/Lang_EN.lang", "Lang/Lang_sc.lang", "Lang/Lang_Ru.lang",
