@@ -26,12 +26,16 @@ constexpr std::array<Known, 5> kCapabilities = {{
 }};
 
 // Proper names stay as they are in every language.
-constexpr std::array<Known, 12> kBackends = {{
+constexpr std::array<Known, 16> kBackends = {{
     {"kwin-script", 357, u""},
     {"gnome-extension", 358, u""},
     {"xwayland", 359, u""},
     {"xwayland (X11 programs only)", 359, u""},  // key capture of an Option on X11 in a Wayland session
     {"own window only", 360, u""},
+    {"wlr-virtual-pointer", 361, u""},
+    {"shortcuts-inhibit", 362, u""},
+    {"uinput", 0, u"uinput"},
+    {"xtest", 0, u"XTest"},
     {"x11", 0, u"X11"},
     {"wlroots", 0, u"wlroots"},
     {"gnome", 0, u"GNOME"},

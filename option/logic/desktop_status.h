@@ -7,9 +7,10 @@
 // wrote it: a newer Monitor may name backends this Option does not know.
 //
 // Texts: 350 the table's heading; 351-355 foreground program, pointer
-// settings, sideways scroll, tray icon, key capture; 356 none; 357-360 the
+// settings, sideways scroll, tray icon, key capture; 356 none; 357-362 the
 // backends whose names are words (KWin script, GNOME Shell extension,
-// XWayland's X11 programs only, Option's own window only).
+// XWayland's X11 programs only, Option's own window only, the compositor's
+// virtual pointer, keys and the compositor's shortcuts).
 #pragma once
 
 #include <string>

@@ -33,7 +33,7 @@ std::vector<int> used_text_ids() {
   range(300, 303);  // the main window without the mouse or without Monitor: status line and firmware label
   range(310, 313);  // the status line after an export or import; the tray tip's profile or no-mouse line
   range(330, 337);  // the profile panel: no program, Choose..., the way back, tooltips, its chooser
-  range(350, 360);  // the home panel's desktop table: heading, capabilities, none, backends in words
+  range(350, 362);  // the home panel's desktop table: heading, capabilities, none, backends in words
   range(320, 328);  // the guide messages, the question before recording over events, a macro button's label,
                     // the X/Y link's status line, the guide button's label and tooltip
   range(801, 805);

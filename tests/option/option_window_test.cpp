@@ -1302,13 +1302,13 @@ TEST_F(OptionWindow, HomePanelShowsWhatServesTheDesktop) {
     return n;
   };
   const int empty = ink();
-  home->show_desktop_support({{"tray", "none"}, {"foreground", "x11"}, {"keys", "shortcuts-inhibit"}});
+  home->show_desktop_support({{"tray", "none"}, {"foreground", "x11"}, {"keys", "key-portal"}});
   const DesktopStatusTable& t = home->desktop_status();
   EXPECT_EQ(t.heading, u"Here");
   ASSERT_EQ(t.rows.size(), 3u);
   EXPECT_EQ(t.rows[0], (DesktopStatusRow{u"Front", u"X11", true}));
   EXPECT_EQ(t.rows[1], (DesktopStatusRow{u"Tray", u"none", false}));
-  EXPECT_EQ(t.rows[2].backend, u"shortcuts-inhibit");
+  EXPECT_EQ(t.rows[2].backend, u"key-portal");
   EXPECT_GT(ink(), empty + 100) << "the table is painted in the well";
 }
 

@@ -46,12 +46,16 @@ TEST(DesktopStatus, RowsFromMonitorsTable) {
       {"GNOME", {{"foreground", "gnome-extension"}, {"pointer", "gnome+x11"}}, "<351>=<358> <352>=GNOME + X11 "},
       {"key capture on Wayland", {{"keys", "own window only"}}, "<355>=<360> "},
       {"key capture of Option on XWayland", {{"keys", "xwayland (X11 programs only)"}}, "<355>=<359> "},
+      {"scrolling and keys on Wayland",
+       {{"scroll", "wlr-virtual-pointer"}, {"keys", "shortcuts-inhibit"}}, "<353>=<361> <355>=<362> "},
+      {"scrolling by device", {{"scroll", "uinput"}}, "<353>=uinput "},
+      {"scrolling on X11", {{"scroll", "xtest"}}, "<353>=XTest "},
       {"none and blank are unserved", {{"scroll", "none"}, {"keys", " "}, {"tray", ""}},
        "<353>=<356>(-) <354>=<356>(-) <355>=<356>(-) "},
       // A newer Monitor's names: shown as it wrote them, new rows after the known ones.
       {"unknown backends and capabilities verbatim",
-       {{"keys", "shortcuts-inhibit"}, {"haptics", "uinput"}, {"foreground", "x11"}, {" ", "x11"}},
-       "<351>=X11 <355>=shortcuts-inhibit haptics=uinput "},
+       {{"keys", "key-portal"}, {"haptics", "uinput"}, {"foreground", "x11"}, {" ", "x11"}},
+       "<351>=X11 <355>=key-portal haptics=uinput "},
       {"control characters of a name", {{"keys", "a\nb\tc"}}, "<355>=a b c "},
   };
   for (const Case& c : cases) {
