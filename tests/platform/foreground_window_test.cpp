@@ -97,9 +97,9 @@ TEST(PointerBackendTest, OnlyTheSessionsDesktop) {
       {{"wayland-0", ":0", "GNOME"}, PointerBackend::gnome},
       {{"wayland-0", ":0", "KDE"}, PointerBackend::kwin},
       {{"wayland-1", ":0", "sway"}, PointerBackend::sway},
-      {{"wayland-1", ":0", "", "/run/user/1000/sway-ipc.1000.42.sock"}, PointerBackend::sway},
+      {{"wayland-1", ":0", "", "/run/user/1000/sway-ipc.1000.42.sock", "", ""}, PointerBackend::sway},
       {{"wayland-1", ":0", "Hyprland"}, PointerBackend::none},
-      {{"wayland-1", ":0", "", "  "}, PointerBackend::none},
+      {{"wayland-1", ":0", "", "  ", "", ""}, PointerBackend::none},
   };
   for (const Case& c : cases) {
     const std::string shown = c.session.wayland_display + "|" + c.session.x_display + "|" +
