@@ -303,12 +303,13 @@ struct CMonitorApp::Desktop {
   // tell: sway's, Hyprland's; none on other compositors.
   static std::unique_ptr<platform::FocusedWindowQuery> open_focus_query(const platform::SessionHints& session) {
 #if defined(MT_HAVE_PLATFORM_SWAY)
-    if (!session.sway_socket.empty()) return std::make_unique<platform::SwayFocus>(session.sway_socket);
+    if (!platform::trim(session.sway_socket, " \t\r\n").empty())
+      return std::make_unique<platform::SwayFocus>(session.sway_socket);
 #endif
 #if defined(MT_HAVE_PLATFORM_HYPRLAND)
-    if (!session.hyprland_signature.empty()) {
-      std::string path = platform::hyprland_socket_path(session.runtime_dir, session.hyprland_signature,
-                                                        [](const std::string& p) { return ::access(p.c_str(), F_OK) == 0; });
+    if (!platform::trim(session.hyprland_signature, " \t\r\n").empty()) {
+      auto exists = [](const std::string& p) { return ::access(p.c_str(), F_OK) == 0; };
+      std::string path = platform::hyprland_socket_path(session.runtime_dir, session.hyprland_signature, exists);
       if (!path.empty()) return std::make_unique<platform::HyprlandFocus>(path);
     }
 #endif

@@ -95,15 +95,14 @@ TEST(SwayIpcTest, TheFocusedWindowInTheTree) {
     EXPECT_EQ(platform::sway_focused_window(sway_tree(none)).status, FocusQueryStatus::no_focus) << none;
 
   // pid values that name no process here.
+  const std::string window = R"({"focused": true, "app_id": "a", "name": "t", "pid": )";
   for (const char* pid : {"0", "-1", "1.5", "\"4242\"", "null", "4294967296", "1e300"})
-    EXPECT_EQ(shown(platform::sway_focused_window(std::string(R"({"focused": true, "app_id": "a", "name": "t", "pid": )") +
-                                                  pid + "}")),
-              "ok a|t|-")
-        << pid;
+    EXPECT_EQ(shown(platform::sway_focused_window(window + pid + "}")), "ok a|t|-") << pid;
 
   const std::string whole = sway_tree("foot");
-  for (const std::string& bad : {std::string(), std::string("[]"), std::string("null"), whole.substr(0, whole.size() / 2),
-                                 std::string("\xff\xfe{"), std::string("{\"nodes\": 5")})
+  for (const std::string& bad : {std::string(), std::string("[]"), std::string("null"),
+                                 whole.substr(0, whole.size() / 2), std::string("\xff\xfe{"),
+                                 std::string("{\"nodes\": 5")})
     EXPECT_EQ(platform::sway_focused_window(bad).status, FocusQueryStatus::bad_reply) << bad;
   EXPECT_EQ(platform::sway_focused_window(R"({"nodes": [1, "x", null, {"nodes": {}}]})").status,
             FocusQueryStatus::no_focus)
