@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <chrono>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -42,7 +43,11 @@
 #include "platform/gnome/gnome_extension.h"
 #endif
 #if defined(MT_HAVE_PLATFORM_SWAY)
+#include "platform/sway/sway_ipc.h"
 #include "platform/sway/sway_pointer.h"
+#endif
+#if defined(MT_HAVE_PLATFORM_HYPRLAND)
+#include "platform/hyprland/hyprland_ipc.h"
 #endif
 #if defined(MT_HAVE_PLATFORM_X11)
 #include "platform/x11/x11_connection.h"
@@ -294,6 +299,24 @@ struct CMonitorApp::Desktop {
       std::fprintf(stderr, "monitor: window in front from %s, meanwhile from %s\n", wanted, serving);
   }
 
+  // The compositor's own IPC, for the pids the wlroots protocol does not
+  // tell: sway's, Hyprland's; none on other compositors.
+  static std::unique_ptr<platform::FocusedWindowQuery> open_focus_query(const platform::SessionHints& session) {
+#if defined(MT_HAVE_PLATFORM_SWAY)
+    if (!platform::trim(session.sway_socket, " \t\r\n").empty())
+      return std::make_unique<platform::SwayFocus>(session.sway_socket);
+#endif
+#if defined(MT_HAVE_PLATFORM_HYPRLAND)
+    if (!platform::trim(session.hyprland_signature, " \t\r\n").empty()) {
+      auto exists = [](const std::string& p) { return ::access(p.c_str(), F_OK) == 0; };
+      std::string path = platform::hyprland_socket_path(session.runtime_dir, session.hyprland_signature, exists);
+      if (!path.empty()) return std::make_unique<platform::HyprlandFocus>(path);
+    }
+#endif
+    (void)session;
+    return nullptr;
+  }
+
   void open_foreground_backend(platform::ForegroundBackend b, const platform::SessionHints& session) {
 #if defined(MT_HAVE_PLATFORM_WAYLAND)
     if (b == platform::ForegroundBackend::wlroots) {
@@ -307,6 +330,16 @@ struct CMonitorApp::Desktop {
         foreground_events->setEnabled(false);
         std::fprintf(stderr, "monitor: the compositor stopped telling the window in front\n");
       });
+      if (std::unique_ptr<platform::FocusedWindowQuery> q = open_focus_query(session)) {
+        const char* name = q->name();
+        std::fprintf(stderr, "monitor: pids of native windows from %s's IPC\n", name);
+        w->set_focus_query(std::move(q), [name, logged = std::set<platform::FocusQueryStatus>()](
+                                             platform::FocusQueryStatus status) mutable {
+          if (logged.insert(status).second)
+            std::fprintf(stderr, "monitor: %s's IPC: %s; a window without a pid matches by its app id\n", name,
+                         platform::focus_query_status_name(status));
+        });
+      }
       foreground = std::move(w);
 #if defined(MT_HAVE_PLATFORM_X11)
       // XWayland's windows have their pid on its X server.

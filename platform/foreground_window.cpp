@@ -43,7 +43,8 @@ std::optional<ForegroundWindow> XWaylandPids::foreground_window() {
 }
 
 SessionHints session_hints_from_environment() {
-  return SessionHints{env("WAYLAND_DISPLAY"), env("DISPLAY"), env("XDG_CURRENT_DESKTOP"), env("SWAYSOCK")};
+  return SessionHints{env("WAYLAND_DISPLAY"), env("DISPLAY"), env("XDG_CURRENT_DESKTOP"), env("SWAYSOCK"),
+                      env("HYPRLAND_INSTANCE_SIGNATURE"), env("XDG_RUNTIME_DIR")};
 }
 
 ForegroundBackend choose_foreground_backend(const SessionHints& session) {

@@ -55,6 +55,8 @@ struct SessionHints {
   std::string x_display;        // DISPLAY
   std::string current_desktop;  // XDG_CURRENT_DESKTOP: "KDE", "GNOME", "sway", "ubuntu:GNOME", ...
   std::string sway_socket;      // SWAYSOCK: sway's IPC, set by sway for its clients
+  std::string hyprland_signature;  // HYPRLAND_INSTANCE_SIGNATURE: names Hyprland's sockets
+  std::string runtime_dir;         // XDG_RUNTIME_DIR
 };
 
 // Whether XDG_CURRENT_DESKTOP's list (most specific first) names `name`,

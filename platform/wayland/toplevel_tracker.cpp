@@ -27,12 +27,25 @@ void ToplevelTracker::closed(Id id) { windows_.erase(id); }
 
 void ToplevelTracker::clear() { windows_.clear(); }
 
-std::optional<ForegroundWindow> ToplevelTracker::activated() const {
-  const Window* last = nullptr;
+std::optional<ToplevelTracker::Activation> ToplevelTracker::activation() const {
+  std::optional<Activation> last;
   for (const auto& [id, w] : windows_)
-    if (w.active && (!last || w.activated_at > last->activated_at)) last = &w;
-  if (!last) return std::nullopt;
-  return last->shown;
+    if (w.active && (!last || w.activated_at > last->serial)) last = Activation{id, w.activated_at};
+  return last;
+}
+
+std::optional<ForegroundWindow> ToplevelTracker::activated() const {
+  std::optional<Activation> a = activation();
+  if (!a) return std::nullopt;
+  const Window& w = windows_.at(a->id);
+  ForegroundWindow out = w.shown;
+  out.pid = w.pid;
+  return out;
+}
+
+void ToplevelTracker::set_pid(Id id, int pid) {
+  auto it = windows_.find(id);
+  if (it != windows_.end()) it->second.pid = pid;
 }
 
 }  // namespace platform

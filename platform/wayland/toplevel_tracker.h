@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/foreground_window.h"
 
@@ -31,13 +32,26 @@ class ToplevelTracker {
   void clear();
 
   // The activated window; when several say so (more than one seat), the one
-  // activated last. No pid: the protocol does not tell one.
+  // activated last. The protocol tells no pid: only one set_pid gave.
   std::optional<ForegroundWindow> activated() const;
+
+  // Which window is activated, and since when: `serial` changes with every
+  // activation (the same window activated again included), so the caller
+  // can ask about each activation once.
+  struct Activation {
+    Id id = 0;
+    std::uint64_t serial = 0;
+  };
+  std::optional<Activation> activation() const;
+  // The pid of a window, learnt elsewhere; it stays with the window until it
+  // closes. Unknown handles are ignored.
+  void set_pid(Id id, int pid);
   std::size_t windows() const { return windows_.size(); }
 
  private:
   struct Window {
     ForegroundWindow shown, pending;
+    std::optional<int> pid;
     bool active = false, pending_active = false;
     std::uint64_t activated_at = 0;
   };

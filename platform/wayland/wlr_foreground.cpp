@@ -18,6 +18,11 @@ struct WlrForeground::Impl {
   zwlr_foreign_toplevel_manager_v1* manager = nullptr;
   std::unordered_set<zwlr_foreign_toplevel_handle_v1*> handles;
   ToplevelTracker tracker;
+  std::unique_ptr<FocusedWindowQuery> focus_query;
+  std::function<void(FocusQueryStatus)> focus_failed;
+  // The activation last asked about, and the window as it was shown then.
+  std::uint64_t asked_serial = 0;
+  std::string asked_app_id, asked_title;
 
   static Impl* of(void* data) { return static_cast<Impl*>(data); }
   static ToplevelTracker::Id id(zwlr_foreign_toplevel_handle_v1* h) { return reinterpret_cast<ToplevelTracker::Id>(h); }
@@ -118,9 +123,35 @@ bool WlrForeground::dispatch() {
   return true;
 }
 
+void WlrForeground::set_focus_query(std::unique_ptr<FocusedWindowQuery> query,
+                                    std::function<void(FocusQueryStatus)> failed) {
+  impl_->focus_query = std::move(query);
+  impl_->focus_failed = std::move(failed);
+}
+
 std::optional<ForegroundWindow> WlrForeground::foreground_window() {
   if (!dispatch()) return std::nullopt;
-  return impl_->tracker.activated();
+  Impl& s = *impl_;
+  std::optional<ForegroundWindow> w = s.tracker.activated();
+  if (!w || w->pid || !s.focus_query) return w;
+  // Once per activation and look: a window whose pid the compositor did not
+  // confirm is asked about again only when it is activated anew, or when its
+  // app id or title changes (the compositor may have shown the newer title
+  // while ours was on its way), not at every poll.
+  const std::optional<ToplevelTracker::Activation> a = s.tracker.activation();
+  if (!a || (a->serial == s.asked_serial && w->app_id == s.asked_app_id && w->title == s.asked_title)) return w;
+  s.asked_serial = a->serial;
+  s.asked_app_id = w->app_id;
+  s.asked_title = w->title;
+  const FocusAnswer answer = s.focus_query->focused_window();
+  if (std::optional<int> pid = agreed_pid(answer, *w)) {
+    s.tracker.set_pid(a->id, *pid);
+    w->pid = pid;
+  } else if (answer.status != FocusQueryStatus::ok && answer.status != FocusQueryStatus::no_focus &&
+             s.focus_failed) {
+    s.focus_failed(answer.status);
+  }
+  return w;
 }
 
 }  // namespace platform

@@ -48,6 +48,37 @@ TEST(ToplevelTrackerTest, EventsTakeEffectAtDone) {
   EXPECT_EQ(t.windows(), 2u);
 }
 
+TEST(ToplevelTrackerTest, APidStaysWithItsWindow) {
+  const uint32_t active[] = {ToplevelTracker::kActivated};
+  ToplevelTracker t;
+  t.created(1);
+  t.app_id(1, "foot");
+  t.states(1, active, 1);
+  t.done(1);
+  const auto first = t.activation();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->id, 1u);
+  t.set_pid(1, 4242);
+  t.set_pid(7, 1);  // unknown: ignored
+  t.title(1, "vim");
+  t.done(1);
+  EXPECT_EQ(t.activated()->pid, 4242) << "a later done keeps it";
+  EXPECT_EQ(t.activation()->serial, first->serial) << "the same activation";
+  t.states(1, nullptr, 0);
+  t.done(1);
+  EXPECT_FALSE(t.activation());
+  t.states(1, active, 1);
+  t.done(1);
+  EXPECT_GT(t.activation()->serial, first->serial) << "activated anew";
+  EXPECT_EQ(t.activated()->pid, 4242);
+  // A handle given again by the compositor is a new window.
+  t.closed(1);
+  t.created(1);
+  t.states(1, active, 1);
+  t.done(1);
+  EXPECT_EQ(t.activated()->pid, std::nullopt);
+}
+
 TEST(ToplevelTrackerTest, TheLastActivatedOfSeveralAndClosing) {
   const uint32_t active[] = {ToplevelTracker::kActivated};
   ToplevelTracker t;
@@ -140,6 +171,76 @@ TEST_F(WlrForegroundTest, AnEndedManagerOrConnectionLeavesNoWindow) {
     EXPECT_EQ(shown(source.foreground_window()), "none");
     EXPECT_FALSE(source.dispatch());
   }
+}
+
+// The compositor's IPC as a script: the answer it gives now, and how often
+// it was asked.
+class ScriptedFocus final : public platform::FocusedWindowQuery {
+ public:
+  platform::FocusAnswer answer;
+  int asked = 0;
+  void focus(const char* app_id, const char* title, std::optional<int> pid) {
+    answer = {platform::FocusQueryStatus::ok, platform::ForegroundWindow{app_id, pid, title}};
+  }
+  platform::FocusAnswer focused_window() override {
+    ++asked;
+    return answer;
+  }
+  const char* name() const override { return "scripted"; }
+};
+
+std::string with_pid(const std::optional<platform::ForegroundWindow>& w) {
+  return shown(w) + (w && w->pid ? " pid " + std::to_string(*w->pid) : "");
+}
+
+TEST_F(WlrForegroundTest, ThePidFromTheCompositorsIpcForTheSameWindowOnly) {
+  int terminal = compositor.open_window("foot", "~");
+  compositor.activate(terminal);
+  platform::WlrForeground source(compositor.socket().c_str());
+  ASSERT_TRUE(source.available());
+  auto owned = std::make_unique<ScriptedFocus>();
+  ScriptedFocus& ipc = *owned;
+  std::vector<platform::FocusQueryStatus> failures;
+  source.set_focus_query(std::move(owned), [&](platform::FocusQueryStatus s) { failures.push_back(s); });
+
+  ipc.focus("foot", "~", 4242);
+  EXPECT_EQ(with_pid(source.foreground_window()), "foot|~ pid 4242");
+  ipc.focus("foot", "~", 1);
+  EXPECT_EQ(with_pid(source.foreground_window()), "foot|~ pid 4242") << "a window's pid is kept";
+  EXPECT_EQ(ipc.asked, 1);
+
+  // The focus moved on before the compositor was asked: its answer names
+  // another window, whose pid is not this one's.
+  int browser = compositor.open_window("org.mozilla.firefox", "Start");
+  compositor.activate(browser);
+  ipc.focus("foot", "~", 4242);
+  EXPECT_EQ(with_pid(source.foreground_window()), "org.mozilla.firefox|Start");
+  EXPECT_EQ(ipc.asked, 2);
+  EXPECT_EQ(with_pid(source.foreground_window()), "org.mozilla.firefox|Start");
+  EXPECT_EQ(ipc.asked, 2) << "asked once per activation, not at every poll";
+  // A new title (the compositor told it first) is asked about again.
+  ipc.focus("org.mozilla.firefox", "News", 777);
+  compositor.set_title(browser, "News");
+  EXPECT_EQ(with_pid(source.foreground_window()), "org.mozilla.firefox|News pid 777");
+  EXPECT_EQ(ipc.asked, 3);
+
+  compositor.activate(terminal);
+  EXPECT_EQ(with_pid(source.foreground_window()), "foot|~ pid 4242");
+  EXPECT_EQ(ipc.asked, 3) << "a window with its pid needs no question";
+
+  // No answer: no pid, the log hears why; asked again at the next activation.
+  int game = compositor.open_window("game", "Game");
+  compositor.activate(game);
+  ipc.answer = {platform::FocusQueryStatus::timed_out, {}};
+  EXPECT_EQ(with_pid(source.foreground_window()), "game|Game");
+  EXPECT_EQ(failures, std::vector<platform::FocusQueryStatus>{platform::FocusQueryStatus::timed_out});
+  compositor.activate(terminal);
+  EXPECT_EQ(with_pid(source.foreground_window()), "foot|~ pid 4242");
+  ipc.focus("game", "Game", 99);
+  compositor.activate(game);
+  EXPECT_EQ(with_pid(source.foreground_window()), "game|Game pid 99");
+  EXPECT_EQ(ipc.asked, 5);
+  EXPECT_EQ(failures.size(), 1u) << "a refusal for another window is no failure";
 }
 
 TEST(WlrForegroundStartTest, NoCompositorOrNoProtocol) {

@@ -37,15 +37,15 @@ TEST(ScrollBackendOrder, PerSession) {
     const char* want;
   };
   const Case cases[] = {
-      {{"", ":0", "XFCE", ""}, "uinput xtest "},
-      {{"", ":0", "GNOME", ""}, "uinput xtest "},
-      {{"wayland-1", ":0", "sway", ""}, "uinput wlr-virtual-pointer xtest "},
-      {{"wayland-1", "", "Hyprland", ""}, "uinput wlr-virtual-pointer "},
-      {{"wayland-0", "", "", ""}, "uinput wlr-virtual-pointer "},
-      {{"wayland-0", ":0", "KDE", ""}, "uinput xtest "},
-      {{"wayland-0", "", "ubuntu:GNOME", ""}, "uinput "},
-      {{" ", "\t", "sway", ""}, ""},
-      {{"", "", "", ""}, ""},
+      {{"", ":0", "XFCE", "", "", ""}, "uinput xtest "},
+      {{"", ":0", "GNOME", "", "", ""}, "uinput xtest "},
+      {{"wayland-1", ":0", "sway", "", "", ""}, "uinput wlr-virtual-pointer xtest "},
+      {{"wayland-1", "", "Hyprland", "", "", ""}, "uinput wlr-virtual-pointer "},
+      {{"wayland-0", "", "", "", "", ""}, "uinput wlr-virtual-pointer "},
+      {{"wayland-0", ":0", "KDE", "", "", ""}, "uinput xtest "},
+      {{"wayland-0", "", "ubuntu:GNOME", "", "", ""}, "uinput "},
+      {{" ", "\t", "sway", "", "", ""}, ""},
+      {{"", "", "", "", "", ""}, ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(order_of(c.session), c.want) << c.session.wayland_display << "|" << c.session.x_display << "|"

@@ -67,7 +67,12 @@ TEST(ForegroundBackendTest, HintsComeFromTheEnvironment) {
   setenv("WAYLAND_DISPLAY", "wayland-7", 1);
   unsetenv("DISPLAY");
   setenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME", 1);
+  setenv("HYPRLAND_INSTANCE_SIGNATURE", "abc_1_2", 1);
   SessionHints hints = platform::session_hints_from_environment();
+  unsetenv("HYPRLAND_INSTANCE_SIGNATURE");
+  EXPECT_EQ(hints.hyprland_signature, "abc_1_2");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(hints.runtime_dir, runtime ? runtime : "");
   EXPECT_EQ(hints.wayland_display, "wayland-7");
   EXPECT_EQ(hints.x_display, "");
   EXPECT_EQ(hints.current_desktop, "ubuntu:GNOME");
@@ -92,9 +97,9 @@ TEST(PointerBackendTest, OnlyTheSessionsDesktop) {
       {{"wayland-0", ":0", "GNOME"}, PointerBackend::gnome},
       {{"wayland-0", ":0", "KDE"}, PointerBackend::kwin},
       {{"wayland-1", ":0", "sway"}, PointerBackend::sway},
-      {{"wayland-1", ":0", "", "/run/user/1000/sway-ipc.1000.42.sock"}, PointerBackend::sway},
+      {{"wayland-1", ":0", "", "/run/user/1000/sway-ipc.1000.42.sock", "", ""}, PointerBackend::sway},
       {{"wayland-1", ":0", "Hyprland"}, PointerBackend::none},
-      {{"wayland-1", ":0", "", "  "}, PointerBackend::none},
+      {{"wayland-1", ":0", "", "  ", "", ""}, PointerBackend::none},
   };
   for (const Case& c : cases) {
     const std::string shown = c.session.wayland_display + "|" + c.session.x_display + "|" +

@@ -1,7 +1,8 @@
 """Monitor in a headless sway session with the virtual mouse: the window in
-front switches the profile for a native Wayland window (foot), an XWayland
-window (xterm) and a Windows program under Wine (notepad), and again as the
-focus moves between open windows; the tray icon registers with swaybar's
+front switches the profile for a native Wayland window (foot, by its app id,
+and by its program through the pid sway's IPC tells), an XWayland window
+(xterm) and a Windows program under Wine (notepad), and again as the focus
+moves between open windows; the tray icon registers with swaybar's
 StatusNotifierWatcher.
 
 One sway session and one Monitor serve the whole class; every window is bound
@@ -23,13 +24,16 @@ DIST = os.environ.get("MT_DIST", "")
 
 # Profile index (0-based, as config.ini stores it) -> what is bound to it.
 FOOT_APP_ID = "mt-lane-foot"
+UNBOUND_APP_ID = "mt-lane-unbound"
 BINDINGS = {
     1: FOOT_APP_ID,                        # a native window, by its app id
     2: "/usr/bin/xterm",                   # an X11 program, by its path
     3: "C:\\windows\\system32\\NOTEPAD.EXE",  # a Windows program, by its Windows path
+    4: "foot",                             # a native window's program: its pid comes from sway's IPC
 }
 START_PROFILE = 0
 FOOT = ["foot", "--app-id=" + FOOT_APP_ID, "sleep", "300"]
+FOOT_UNBOUND = ["foot", "--app-id=" + UNBOUND_APP_ID, "sleep", "300"]
 XTERM = ["xterm", "-class", "MtLaneXterm", "-e", "sleep", "300"]
 
 
@@ -206,12 +210,21 @@ class SwayLaneTest(unittest.TestCase):
     # --- tests ---------------------------------------------------------------
 
     def test_monitor_takes_the_window_in_front_from_wlroots(self):
-        self.assertIn("monitor: window in front from wlroots", self.s.monitor_output(self.monitor))
+        told = self.s.monitor_output(self.monitor)
+        self.assertIn("monitor: window in front from wlroots", told)
+        self.assertIn("monitor: pids of native windows from sway's IPC", told)
 
     def test_native_wayland_window_switches_by_its_app_id(self):
         before = self.selects_sent()
         self.open_window(FOOT)
         self.wait_profile(1, "foot (app id %s)" % FOOT_APP_ID, before)
+
+    def test_native_wayland_window_switches_by_its_program(self):
+        # Its app id is bound nowhere: only its process, which the toplevel
+        # protocol does not name, can match "foot".
+        before = self.selects_sent()
+        self.open_window(FOOT_UNBOUND)
+        self.wait_profile(4, "foot (app id %s) by its program" % UNBOUND_APP_ID, before)
 
     def test_xwayland_window_switches_by_its_program(self):
         before = self.selects_sent()
