@@ -247,3 +247,17 @@ class LaneTestCase(unittest.TestCase):
     @staticmethod
     def close_window(p):
         close_process(p)
+
+    def open_test_window(self, app_id, *title):
+        """tools/test-window (a plain Qt window) with that app id, as a native
+        Wayland client; closed at the test's end."""
+        return self.open_window([self.s.tool("test-window"), app_id] + list(title), QT_QPA_PLATFORM="wayland")
+
+    def settle_windows(self, unbound_app_id):
+        """Where the desktop reports the windows in order: the windows of the
+        test before may still move the focus as they close, so a window bound
+        to no profile comes first, and once its report is in, every earlier
+        one is. It stays open under the test's own."""
+        reported = self.reports(unbound_app_id)
+        self.open_test_window(unbound_app_id)
+        self.wait_report(unbound_app_id, reported + 1)

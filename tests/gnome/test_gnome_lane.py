@@ -217,14 +217,10 @@ class GnomeLaneTest(dl.LaneTestCase):
 
     def setUp(self):
         # Every test starts from the first profile, as a user would set it
-        # (the bus), so each one sees its own switch. The windows of the test
-        # before may still move the focus as they close: a window bound to no
-        # profile comes first, and once its report is in, every earlier one
-        # is (the Shell reports in order); it stays open under the test's own.
+        # (the bus), so each one sees its own switch, once the windows of the
+        # test before are settled (the Shell reports in order).
         if self.session.extension_state() == 1.0:
-            reported = self.reports(NEUTRAL_APP_ID)
-            self.open_window([self.s.tool("test-window"), NEUTRAL_APP_ID], QT_QPA_PLATFORM="wayland")
-            self.wait_report(NEUTRAL_APP_ID, reported + 1)
+            self.settle_windows(NEUTRAL_APP_ID)
         self.reset_profile(START_PROFILE)
 
     # --- helpers -------------------------------------------------------------
@@ -235,7 +231,7 @@ class GnomeLaneTest(dl.LaneTestCase):
         self.monitor = type(self).monitor = self.s.start_monitor()
 
     def open_native_window(self):
-        return self.open_window([self.s.tool("test-window"), APP_ID, "lane window"], QT_QPA_PLATFORM="wayland")
+        return self.open_test_window(APP_ID, "lane window")
 
     def reporter_state(self):
         return "its state: %s" % self.session.extension_state()

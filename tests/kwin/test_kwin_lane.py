@@ -165,13 +165,9 @@ class KWinLaneTest(dl.LaneTestCase):
 
     def setUp(self):
         # Every test starts from the first profile, as a user would set it
-        # (the bus), so each one sees its own switch. The windows of the test
-        # before may still move the focus as they close: a window bound to no
-        # profile comes first, and once its report is in, every earlier one
-        # is (the script reports in order); it stays open under the test's own.
-        reported = self.reports(NEUTRAL_APP_ID)
-        self.open_window([self.s.tool("test-window"), NEUTRAL_APP_ID], QT_QPA_PLATFORM="wayland")
-        self.wait_report(NEUTRAL_APP_ID, reported + 1)
+        # (the bus), so each one sees its own switch, once the windows of the
+        # test before are settled (the script reports in order).
+        self.settle_windows(NEUTRAL_APP_ID)
         self.reset_profile(START_PROFILE)
 
     # --- helpers -------------------------------------------------------------
@@ -206,7 +202,7 @@ class KWinLaneTest(dl.LaneTestCase):
         # Monitor sees Xwayland's X server too; a native window is known to
         # it through the script alone.
         before = self.selects_sent()
-        self.open_window([self.s.tool("test-window"), APP_ID, "lane window"], QT_QPA_PLATFORM="wayland")
+        self.open_test_window(APP_ID, "lane window")
         self.wait_profile(1, "a native window (app id %s)" % APP_ID, before)
         self.wait_report(APP_ID)
 
@@ -219,7 +215,7 @@ class KWinLaneTest(dl.LaneTestCase):
 
     def test_focus_moving_between_open_windows_switches(self):
         # Not only a new window: KWin activating another open one.
-        self.open_window([self.s.tool("test-window"), APP_ID, "lane window"], QT_QPA_PLATFORM="wayland")
+        self.open_test_window(APP_ID, "lane window")
         h.wait_until(lambda: self.current_profile() == 1, 30, "profile 2 for the native window")
         before = self.selects_sent()
         self.open_window(XTERM)
@@ -243,7 +239,7 @@ class KWinLaneTest(dl.LaneTestCase):
         self.monitor = type(self).monitor = s.start_monitor()
         self.wait_script_running()
         self.assertTrue(self.script_loaded())
-        self.open_window([self.s.tool("test-window"), APP_ID, "lane window"], QT_QPA_PLATFORM="wayland")
+        self.open_test_window(APP_ID, "lane window")
         self.wait_report(APP_ID)
         # A killed Monitor leaves it behind; the next one replaces it.
         self.monitor.send_signal(signal.SIGKILL)
