@@ -53,6 +53,50 @@ def close_process(p, timeout=10):
             p.wait()
 
 
+def read_env_file(path):
+    """{name: value} of a file that `env` wrote."""
+    with open(path) as f:
+        return dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+
+
+class CompositorSession:
+    """A compositor the lane starts in the sandbox, its output in a log of
+    its own there. A lane's session calls start() and adds what it learns
+    of the compositor to the sandbox's environment."""
+
+    NAME = "the compositor"
+    # Raised when the compositor cannot run here (the lane is skipped).
+    UNAVAILABLE = unittest.SkipTest
+
+    def start(self, sandbox, args, env, log_name, ready, timeout):
+        """Runs `args` and waits until `ready()` is true; raises UNAVAILABLE
+        with the log's tail when the compositor ends first or does not get
+        ready in `timeout` s."""
+        self.sandbox = sandbox
+        self.log = os.path.join(sandbox.root, log_name)
+        with open(self.log, "w") as out:
+            self.proc = subprocess.Popen(args, env=env, cwd=sandbox.root,
+                                         stdin=subprocess.DEVNULL, stdout=out, stderr=out)
+        try:
+            h.wait_until(lambda: self.proc.poll() is not None or ready(), timeout, "%s to start" % self.NAME)
+        except AssertionError:
+            self.close()
+            raise self.UNAVAILABLE("%s did not start in %d s:\n%s" % (self.NAME, timeout, self.log_tail()))
+        if self.proc.poll() is not None:
+            raise self.UNAVAILABLE("%s ended at start (status %s):\n%s" %
+                                   (self.NAME, self.proc.returncode, self.log_tail()))
+
+    def log_text(self):
+        with open(self.log, errors="replace") as f:
+            return f.read()
+
+    def log_tail(self):
+        return "\n".join(self.log_text().splitlines()[-20:])
+
+    def close(self):
+        close_process(self.proc, timeout=15)
+
+
 def run_suite(case, unavailable_mark=None):
     """Runs the test class (and what else the suite holds); the lane's exit
     status: 1 on a failure, SKIP when nothing ran (or the desktop named by
@@ -69,14 +113,13 @@ def run_suite(case, unavailable_mark=None):
 
 
 class LaneTestCase(unittest.TestCase):
-    """One sandbox, one compositor session and (mostly) one Monitor with the
-    virtual mouse for the whole class."""
+    """One sandbox, one compositor session (a CompositorSession) and
+    (mostly) one Monitor with the virtual mouse for the whole class."""
 
     # Who writes into the sandbox's logs, for the sanitizer report's message.
     SANITIZED = "Monitor"
-    # The compositor, and what in it reports the window in front to
-    # Monitor's bus, for failure messages.
-    DESKTOP = "the desktop"
+    # What in the compositor reports the window in front to Monitor's bus,
+    # for failure messages.
     REPORTER = "the desktop"
 
     # --- the class's start and end --------------------------------------------
@@ -167,7 +210,7 @@ class LaneTestCase(unittest.TestCase):
 
     def lane_notes(self):
         """What the compositor said, for failure messages."""
-        return "%s's log:\n%s" % (self.DESKTOP, self.session.log_tail())
+        return "%s's log:\n%s" % (self.session.NAME, self.session.log_tail())
 
     def wait_profile(self, index, what, selects_before, timeout=30):
         """Waits until Monitor holds profile `index` (for the window `what`)

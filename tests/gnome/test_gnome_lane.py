@@ -49,13 +49,16 @@ class ShellUnavailable(unittest.SkipTest):
     pass
 
 
-class Session:
+class Session(dl.CompositorSession):
     """GNOME Shell on a virtual monitor of its own, in the sandbox's runtime
     folder, with the sandbox's home and settings. GNOME Shell wants a system
     bus too (logind, accounts); the session bus stands in for it, so nothing
     of the machine's is touched. The bus starts its services (dconf, the
     Shell's notification and extension services) with the sandbox's home and
     settings folders as well."""
+
+    NAME = "GNOME Shell"
+    UNAVAILABLE = ShellUnavailable
 
     def __init__(self, sandbox):
         self.sandbox = sandbox
@@ -73,20 +76,9 @@ class Session:
         self.install_extension()
         env = dict(sandbox.env, DBUS_SYSTEM_BUS_ADDRESS=bus)
         env.pop("QT_QPA_PLATFORM", None)
-        self.log = os.path.join(sandbox.root, "gnome-shell.log")
-        with open(self.log, "w") as out:
-            self.proc = subprocess.Popen(["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "1280x800",
-                                          "--wayland-display", SHELL_SOCKET], env=env, cwd=sandbox.root,
-                                         stdin=subprocess.DEVNULL, stdout=out, stderr=out)
-        try:
-            h.wait_until(lambda: self.proc.poll() is not None or "GNOME Shell started" in self.log_text(), 60,
-                         "GNOME Shell to start")
-        except AssertionError:
-            self.close()
-            raise ShellUnavailable("GNOME Shell did not start in 60 s:\n" + self.log_tail())
-        if self.proc.poll() is not None:
-            raise ShellUnavailable("GNOME Shell ended at start (status %s):\n%s" %
-                                   (self.proc.returncode, self.log_tail()))
+        self.start(sandbox, ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "1280x800",
+                             "--wayland-display", SHELL_SOCKET], env,
+                   "gnome-shell.log", lambda: "GNOME Shell started" in self.log_text(), 60)
         sandbox.env["WAYLAND_DISPLAY"] = SHELL_SOCKET
         m = re.search(r"Using public X11 display (:\d+)", self.log_text())
         if m:
@@ -120,13 +112,6 @@ class Session:
         folder = os.path.join(data, "gnome-shell", "extensions", UUID)
         shutil.copytree(os.path.join(EXTENSIONS, "legacy"), folder)
 
-    def log_text(self):
-        with open(self.log, errors="replace") as f:
-            return f.read()
-
-    def log_tail(self):
-        return "\n".join(self.log_text().splitlines()[-20:])
-
     def extensions_tool(self, *args):
         out = subprocess.run(["gnome-extensions"] + list(args), env=self.sandbox.env, capture_output=True, text=True,
                              timeout=20)
@@ -145,9 +130,6 @@ class Session:
         self.extensions_tool("enable" if on else "disable", UUID)
         want = 1.0 if on else 2.0
         h.wait_until(lambda: self.extension_state() == want, 15, "the extension %s" % ("on" if on else "off"))
-
-    def close(self):
-        dl.close_process(self.proc, timeout=15)
 
 
 class NotifyWatch:
@@ -195,7 +177,6 @@ class NotifyWatch:
 
 
 class GnomeLaneTest(dl.LaneTestCase):
-    DESKTOP = "GNOME Shell"
     REPORTER = "the extension"
     SANITIZED = "Monitor or the display"
 

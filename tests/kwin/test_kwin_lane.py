@@ -69,15 +69,17 @@ def runnable_kwin(scratch):
     return copy
 
 
-class Session:
+class Session(dl.CompositorSession):
     """A KWin session on a virtual output, with Xwayland, in the sandbox's
     runtime folder. The program KWin starts writes KWin's environment for its
     clients (WAYLAND_DISPLAY, DISPLAY of Xwayland) to a file; that goes into
     the sandbox's environment with XDG_CURRENT_DESKTOP=KDE, so Monitor takes
     the session for a Plasma one."""
 
+    NAME = "KWin"
+    UNAVAILABLE = KWinUnavailable
+
     def __init__(self, sandbox):
-        self.sandbox = sandbox
         run = os.path.dirname(sandbox.runtime_dir)
         self.env_file = os.path.join(run, "kwin.env")
         starter = os.path.join(sandbox.root, "kwin-started.sh")
@@ -88,30 +90,14 @@ class Session:
         # QPainter compositing: no GL needed, and less work on a shared machine.
         env = dict(sandbox.env, XDG_CURRENT_DESKTOP="KDE", KWIN_COMPOSE="Q")
         env.pop("QT_QPA_PLATFORM", None)
-        self.log = os.path.join(sandbox.root, "kwin.log")
         kwin = runnable_kwin(sandbox.root)
-        with open(self.log, "w") as out:
-            self.proc = subprocess.Popen([kwin, "--virtual", "--xwayland", "--no-lockscreen", "--socket", "mt-kwin",
-                                          starter], env=env, cwd=sandbox.root,
-                                         stdin=subprocess.DEVNULL, stdout=out, stderr=out)
-        try:
-            h.wait_until(lambda: self.proc.poll() is not None or os.path.exists(self.env_file), 30,
-                         "KWin to start")
-        except AssertionError:
-            self.close()
-            raise KWinUnavailable("KWin did not start in 30 s:\n" + self.log_tail())
-        if self.proc.poll() is not None:
-            raise KWinUnavailable("KWin ended at start (status %s):\n%s" % (self.proc.returncode, self.log_tail()))
-        with open(self.env_file) as f:
-            told = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+        self.start(sandbox, [kwin, "--virtual", "--xwayland", "--no-lockscreen", "--socket", "mt-kwin", starter], env,
+                   "kwin.log", lambda: os.path.exists(self.env_file), 30)
+        told = dl.read_env_file(self.env_file)
         for key in ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY"):
             if told.get(key):
                 sandbox.env[key] = told[key]
         sandbox.env["XDG_CURRENT_DESKTOP"] = "KDE"
-
-    def log_tail(self):
-        with open(self.log, errors="replace") as f:
-            return "\n".join(f.read().splitlines()[-20:])
 
     def load_script(self, name, text, run=True):
         """Loads a KWin script of the test's own under `name` (replacing one
@@ -143,12 +129,8 @@ class Session:
     def gdbus(self, dest, path, method, *args):
         return dl.gdbus(self.sandbox.env, dest, path, method, *args)
 
-    def close(self):
-        dl.close_process(self.proc, timeout=15)
-
 
 class KWinLaneTest(dl.LaneTestCase):
-    DESKTOP = "KWin"
     REPORTER = "KWin's script"
 
     @classmethod

@@ -28,7 +28,6 @@ VK_ESCAPE = 0x1B
 
 
 class KeyCaptureLaneTest(dl.LaneTestCase):
-    DESKTOP = "sway"
     SANITIZED = "Option"
 
     @classmethod

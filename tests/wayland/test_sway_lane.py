@@ -45,14 +45,16 @@ class SwayUnavailable(unittest.SkipTest):
     pass
 
 
-class Session:
+class Session(dl.CompositorSession):
     """A sway session in the sandbox's runtime folder, with swaybar; its
     environment (WAYLAND_DISPLAY, DISPLAY of XWayland, SWAYSOCK) goes into the
     sandbox's, so Monitor, the virtual mouse and the clients share one runtime
     folder and one session bus."""
 
+    NAME = "sway"
+    UNAVAILABLE = SwayUnavailable
+
     def __init__(self, sandbox, extra_config="", bar=BAR_AT_START):
-        self.sandbox = sandbox
         run = os.path.dirname(sandbox.runtime_dir)
         self.env_file = os.path.join(run, "sway.env")
         config = os.path.join(sandbox.root, "sway.config")
@@ -61,27 +63,11 @@ class Session:
             f.write(bar)
             f.write(extra_config)
         env = dict(sandbox.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
-        self.log = os.path.join(sandbox.root, "sway.log")
-        with open(self.log, "w") as out:
-            self.proc = subprocess.Popen(["sway", "-c", config], env=env, cwd=sandbox.root,
-                                         stdin=subprocess.DEVNULL, stdout=out, stderr=out)
-        try:
-            h.wait_until(lambda: self.proc.poll() is not None or os.path.exists(self.env_file), 20,
-                         "sway to start")
-        except AssertionError:
-            self.close()
-            raise SwayUnavailable("sway did not start in 20 s:\n" + self.log_tail())
-        if self.proc.poll() is not None:
-            raise SwayUnavailable("sway ended at start (status %s):\n%s" % (self.proc.returncode, self.log_tail()))
-        with open(self.env_file) as f:
-            told = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+        self.start(sandbox, ["sway", "-c", config], env, "sway.log", lambda: os.path.exists(self.env_file), 20)
+        told = dl.read_env_file(self.env_file)
         for key in ("WAYLAND_DISPLAY", "DISPLAY", "SWAYSOCK", "I3SOCK"):
             if key in told:
                 sandbox.env[key] = told[key]
-
-    def log_tail(self):
-        with open(self.log, errors="replace") as f:
-            return "\n".join(f.read().splitlines()[-20:])
 
     def swaymsg(self, *args):
         return subprocess.run(["swaymsg"] + list(args), env=self.sandbox.env, capture_output=True, text=True,
@@ -113,8 +99,6 @@ def tree_windows(session):
 
 
 class SwayLaneTest(dl.LaneTestCase):
-    DESKTOP = "sway"
-
     @classmethod
     def setUpClass(cls):
         s = cls.open_lane()

@@ -35,8 +35,6 @@ def pointer_event(line):
 
 
 class SwayScrollTest(dl.LaneTestCase):
-    DESKTOP = "sway"
-
     @classmethod
     def setUpClass(cls):
         cls.client = helper("mt-lane-scroll-client")

@@ -26,7 +26,6 @@ ITEM_PATH = "/StatusNotifierItem"
 
 
 class SwayTrayTest(dl.LaneTestCase):
-    DESKTOP = "sway"
     SANITIZED = "Monitor or Option"
 
     @classmethod

@@ -107,7 +107,6 @@ def close_enough(a, b, slack=2):
 
 
 class SwayWindowsTest(dl.LaneTestCase):
-    DESKTOP = "sway"
     SANITIZED = "Monitor, Option or the display"
 
     @classmethod
