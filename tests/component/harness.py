@@ -1290,6 +1290,29 @@ def place(src, dst):
         shutil.copy2(src, dst)
 
 
+def placements(path, section):
+    """{key: (x, y, w, h)} of a skin description file's section."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode("utf-8-sig")
+    out, current = {}, None
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("["):
+            current = line.strip("[]").upper()
+        elif current == section and "=" in line and not line.startswith(";"):
+            key, value = line.split("=", 1)
+            fields = value.split(",")
+            if key.strip().isdigit() and len(fields) >= 5:
+                out[int(key)] = tuple(int(f) for f in fields[1:5])
+    return out
+
+
+def centre(rect):
+    x, y, w, h = rect
+    return x + w // 2, y + h // 2
+
+
 def option_starts(marker):
     try:
         with open(marker) as f:

@@ -20,29 +20,6 @@ KEY_A, KEY_K, KEY_S = 4, 14, 22
 MOD_CTRL, MOD_SHIFT = 0x02, 0x04
 
 
-def placements(path, section):
-    """{key: (x, y, w, h)} of a skin description file."""
-    with open(path, "rb") as f:
-        raw = f.read()
-    text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode("utf-8-sig")
-    out, current = {}, None
-    for line in text.splitlines():
-        line = line.strip()
-        if line.startswith("["):
-            current = line.strip("[]").upper()
-        elif current == section and "=" in line and not line.startswith(";"):
-            key, value = line.split("=", 1)
-            fields = value.split(",")
-            if key.strip().isdigit() and len(fields) >= 5:
-                out[int(key)] = tuple(int(f) for f in fields[1:5])
-    return out
-
-
-def centre(rect):
-    x, y, w, h = rect
-    return x + w // 2, y + h // 2
-
-
 def fixed_text(data):
     return data.decode("utf-16-le", "replace").split("\0", 1)[0]
 
@@ -51,9 +28,9 @@ class ButtonPageTest(h.OptionTestCase):
     def setUp(self):
         super().setUp()
         skins = os.path.join(self.folder, "Skins")
-        self.slots = placements(os.path.join(skins, "skin_Overlook.ini"), "BUTTONINFO")
-        self.shortcut = placements(os.path.join(skins, "skin_shortcut.ini"), "BUTTONPOS")
-        self.manager = placements(os.path.join(skins, "skin_macro_manager.ini"), "BUTTONPOS")
+        self.slots = h.placements(os.path.join(skins, "skin_Overlook.ini"), "BUTTONINFO")
+        self.shortcut = h.placements(os.path.join(skins, "skin_shortcut.ini"), "BUTTONPOS")
+        self.manager = h.placements(os.path.join(skins, "skin_macro_manager.ini"), "BUTTONPOS")
         self.mouse_ = self.mouse()
         self.monitor = self.start_monitor()
         self.mouse_.wait_writes(1)
@@ -106,7 +83,7 @@ class ButtonPageTest(h.OptionTestCase):
 
     def open_slot_menu(self, slot):
         # The keys typed next are handled after this click, inside the menu.
-        x, y = centre(self.slots[slot + 1])
+        x, y = h.centre(self.slots[slot + 1])
         self.click(self.main_window(), (PAGE_AT[0] + x, PAGE_AT[1] + y))
 
     def menu_choose(self, downs, *more):
@@ -122,25 +99,25 @@ class ButtonPageTest(h.OptionTestCase):
         self.open_slot_menu(3)
         self.menu_choose(9)
         dialog = self.window(SHORTCUT_TITLE)
-        self.click(dialog, centre(self.shortcut[6]))  # Ctrl
-        self.click(dialog, centre(self.shortcut[7]))  # Shift
+        self.click(dialog, h.centre(self.shortcut[6]))  # Ctrl
+        self.click(dialog, h.centre(self.shortcut[7]))  # Shift
         self.keys("k")  # the dialog holds the keyboard: K is the key
         self.taken(0x4B)
-        self.click(dialog, centre(self.shortcut[2]))  # OK
+        self.click(dialog, h.centre(self.shortcut[2]))  # OK
         self.gone(SHORTCUT_TITLE)
 
         # Slot 4 (caption 7): Macro (12th entry), Right, Macro Manager...
         self.open_slot_menu(4)
         self.menu_choose(12, "Right")
         manager = self.window(MANAGER_TITLE)
-        self.click(manager, centre(self.manager[4]))  # New: the name is typed in place
+        self.click(manager, h.centre(self.manager[4]))  # New: the name is typed in place
         self.xdotool("type", "--delay", "30", "Combo")
         self.keys("Return")
-        self.click(manager, centre(self.manager[7]))  # Record
+        self.click(manager, h.centre(self.manager[7]))  # Record
         self.keys("a", "s")
         self.taken(0x41, 0x53)
-        self.click(manager, centre(self.manager[7]))  # Stop
-        self.click(manager, centre(self.manager[1]))  # OK
+        self.click(manager, h.centre(self.manager[7]))  # Stop
+        self.click(manager, h.centre(self.manager[1]))  # OK
         self.gone(MANAGER_TITLE)
 
         # The new macro on slot 4: Macro, Right, Down past the manager's item.

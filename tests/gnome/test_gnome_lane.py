@@ -25,10 +25,9 @@ import subprocess
 import sys
 import unittest
 
+import desktop_lane as dl
 import harness as h
 
-SKIP = 77
-DIST = os.environ.get("MT_DIST", "")
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXTENSIONS = os.environ.get("MT_GNOME_EXTENSIONS") or os.path.join(HERE, "..", "..", "packaging", "gnome-shell")
 UUID = "morvath-t60r-focus-legacy@draveo.com"  # the one for GNOME 43-44
@@ -50,19 +49,16 @@ class ShellUnavailable(unittest.SkipTest):
     pass
 
 
-def gdbus(env, dest, path, method, *args):
-    out = subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", path, "--method", method]
-                         + list(args), env=env, capture_output=True, text=True, timeout=10)
-    return out.stdout.strip() if out.returncode == 0 else None
-
-
-class Session:
+class Session(dl.CompositorSession):
     """GNOME Shell on a virtual monitor of its own, in the sandbox's runtime
     folder, with the sandbox's home and settings. GNOME Shell wants a system
     bus too (logind, accounts); the session bus stands in for it, so nothing
     of the machine's is touched. The bus starts its services (dconf, the
     Shell's notification and extension services) with the sandbox's home and
     settings folders as well."""
+
+    NAME = "GNOME Shell"
+    UNAVAILABLE = ShellUnavailable
 
     def __init__(self, sandbox):
         self.sandbox = sandbox
@@ -72,7 +68,7 @@ class Session:
         run_base = os.path.dirname(sandbox.runtime_dir)
         activation = {"HOME": sandbox.env["HOME"], "XDG_CONFIG_HOME": sandbox.config_home,
                       "XDG_RUNTIME_DIR": run_base, "DBUS_SYSTEM_BUS_ADDRESS": bus}
-        told = gdbus(sandbox.env, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+        told = dl.gdbus(sandbox.env, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                      "org.freedesktop.DBus.UpdateActivationEnvironment",
                      "{%s}" % ", ".join("'%s': '%s'" % kv for kv in activation.items()))
         if told is None:
@@ -80,20 +76,9 @@ class Session:
         self.install_extension()
         env = dict(sandbox.env, DBUS_SYSTEM_BUS_ADDRESS=bus)
         env.pop("QT_QPA_PLATFORM", None)
-        self.log = os.path.join(sandbox.root, "gnome-shell.log")
-        with open(self.log, "w") as out:
-            self.proc = subprocess.Popen(["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "1280x800",
-                                          "--wayland-display", SHELL_SOCKET], env=env, cwd=sandbox.root,
-                                         stdin=subprocess.DEVNULL, stdout=out, stderr=out)
-        try:
-            h.wait_until(lambda: self.proc.poll() is not None or "GNOME Shell started" in self.log_text(), 60,
-                         "GNOME Shell to start")
-        except AssertionError:
-            self.close()
-            raise ShellUnavailable("GNOME Shell did not start in 60 s:\n" + self.log_tail())
-        if self.proc.poll() is not None:
-            raise ShellUnavailable("GNOME Shell ended at start (status %s):\n%s" %
-                                   (self.proc.returncode, self.log_tail()))
+        self.start(sandbox, ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "1280x800",
+                             "--wayland-display", SHELL_SOCKET], env,
+                   "gnome-shell.log", lambda: "GNOME Shell started" in self.log_text(), 60)
         sandbox.env["WAYLAND_DISPLAY"] = SHELL_SOCKET
         m = re.search(r"Using public X11 display (:\d+)", self.log_text())
         if m:
@@ -104,7 +89,7 @@ class Session:
         # What a session manager would hand the bus's services (the Shell's
         # own are GTK programs that open the display).
         display = {k: sandbox.env[k] for k in ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY") if k in sandbox.env}
-        gdbus(sandbox.env, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+        dl.gdbus(sandbox.env, "org.freedesktop.DBus", "/org/freedesktop/DBus",
               "org.freedesktop.DBus.UpdateActivationEnvironment",
               "{%s}" % ", ".join("'%s': '%s'" % kv for kv in display.items()))
         # GNOME Shell opens on the overview, which holds the focus until the
@@ -113,11 +98,11 @@ class Session:
         h.wait_until(lambda: self.shell_property("OverviewActive") == "(<false>,)", 15, "the overview to close")
 
     def shell_property(self, name):
-        return gdbus(self.sandbox.env, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties.Get",
+        return dl.gdbus(self.sandbox.env, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties.Get",
                      "org.gnome.Shell", name)
 
     def shell_property_set(self, name, value):
-        return gdbus(self.sandbox.env, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties.Set",
+        return dl.gdbus(self.sandbox.env, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties.Set",
                      "org.gnome.Shell", name, value)
 
     def install_extension(self):
@@ -126,13 +111,6 @@ class Session:
         data = os.path.join(self.sandbox.env["HOME"], ".local", "share")
         folder = os.path.join(data, "gnome-shell", "extensions", UUID)
         shutil.copytree(os.path.join(EXTENSIONS, "legacy"), folder)
-
-    def log_text(self):
-        with open(self.log, errors="replace") as f:
-            return f.read()
-
-    def log_tail(self):
-        return "\n".join(self.log_text().splitlines()[-20:])
 
     def extensions_tool(self, *args):
         out = subprocess.run(["gnome-extensions"] + list(args), env=self.sandbox.env, capture_output=True, text=True,
@@ -143,7 +121,7 @@ class Session:
 
     def extension_state(self):
         """The Shell's own state of the extension (1 enabled, 2 disabled)."""
-        told = gdbus(self.sandbox.env, "org.gnome.Shell", "/org/gnome/Shell",
+        told = dl.gdbus(self.sandbox.env, "org.gnome.Shell", "/org/gnome/Shell",
                      "org.gnome.Shell.Extensions.GetExtensionInfo", UUID) or ""
         m = re.search(r"'state': <([0-9.]+)>", told)
         return float(m.group(1)) if m else None
@@ -152,15 +130,6 @@ class Session:
         self.extensions_tool("enable" if on else "disable", UUID)
         want = 1.0 if on else 2.0
         h.wait_until(lambda: self.extension_state() == want, 15, "the extension %s" % ("on" if on else "off"))
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
 
 
 class NotifyWatch:
@@ -207,141 +176,46 @@ class NotifyWatch:
         return out
 
 
-class GnomeLaneTest(unittest.TestCase):
+class GnomeLaneTest(dl.LaneTestCase):
+    REPORTER = "the extension"
+    SANITIZED = "Monitor or the display"
+
     @classmethod
     def setUpClass(cls):
-        if not DIST or not os.path.isfile(os.path.join(DIST, "Monitor")):
-            raise unittest.SkipTest("MT_DIST does not name a program folder with Monitor")
-        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise unittest.SkipTest("no session bus (run through run_lane.py)")
         if not os.path.isfile(os.path.join(EXTENSIONS, "legacy", "metadata.json")):
             raise unittest.SkipTest("no GNOME Shell extension at %s" % EXTENSIONS)
-        s = cls.s = h.Sandbox()
-        s.show_profile_osd = 1
-        s.open_sandbox(DIST)
+        s = cls.open_lane(show_profile_osd=1)
         # Qt on X reads key maps through libxkbcommon, which hands over names
         # that strict string checks take for overflows; that is not ours.
         # Qt's Wayland client leaks at exit (the KWin lane's suppressions);
         # the full stacks let the suppression see Qt's frames.
         s.env["ASAN_OPTIONS"] = "detect_leaks=1:strict_string_checks=0:fast_unwind_on_malloc=0"
         s.env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(HERE, "..", "kwin", "qt_wayland_leaks.supp")
-        try:
-            cls.session = Session(s)
-        except BaseException:
-            s.close_sandbox()
-            raise
-        try:
+        cls.start_session(Session)
+        with cls.starting():
             cls.session.set_extension(True)
-            for index, game in BINDINGS.items():
-                h.write_profile_file(s.profile_path(index), h.profile_values(index, GameFile=game))
-            s.write_config(current_profile=START_PROFILE)
-            cls.vm = s.mouse()
-            cls.monitor = s.start_monitor()
-            cls.vm.wait_writes(1)
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-        reports = cls.s.close_sandbox()
-        if reports:
-            raise AssertionError("sanitizer report from Monitor or the display:\n" + "\n".join(reports))
+        cls.start_lane_monitor(BINDINGS, current_profile=START_PROFILE)
 
     def setUp(self):
         # Every test starts from the first profile, as a user would set it
-        # (the bus), so each one sees its own switch. The windows of the test
-        # before may still move the focus as they close: a window bound to no
-        # profile comes first, and once its report is in, every earlier one
-        # is (the Shell reports in order); it stays open under the test's own.
+        # (the bus), so each one sees its own switch, once the windows of the
+        # test before are settled (the Shell reports in order).
         if self.session.extension_state() == 1.0:
-            reported = self.reports(NEUTRAL_APP_ID)
-            self.open_window([self.s.tool("test-window"), NEUTRAL_APP_ID], QT_QPA_PLATFORM="wayland")
-            self.wait_report(NEUTRAL_APP_ID, reported + 1)
-        if self.current_profile() != START_PROFILE:
-            self.assertIsNotNone(self.device_call("SetCurrentProfile", str(START_PROFILE + 1)),
-                                 "SetCurrentProfile failed")
-            h.wait_until(lambda: self.current_profile() == START_PROFILE, 10, "the first profile again")
+            self.settle_windows(NEUTRAL_APP_ID)
+        self.reset_profile(START_PROFILE)
 
     # --- helpers -------------------------------------------------------------
-
-    def gdbus(self, dest, path, method, *args):
-        return gdbus(self.s.env, dest, path, method, *args)
-
-    def device_call(self, method, *args):
-        return self.gdbus("com.draveo.MorvathT60R", "/com/draveo/MorvathT60R",
-                          "com.draveo.MorvathT60R.Device." + method, *args)
-
-    def current_profile(self):
-        """The profile the running Monitor holds (the shared block; a switch
-        by the window in front is not written to config.ini)."""
-        return self.s.block().current_profile
-
-    def selects_sent(self):
-        return sum(1 for t in self.vm.transfers() if t.shape() == ("feature", 0x02))
-
-    def monitor_log(self):
-        return self.s.monitor_output(self.monitor)
 
     def restart_monitor(self):
         self.monitor.terminate()
         self.assertEqual(self.s.wait_exit(self.monitor), 0, self.monitor_log())
         self.monitor = type(self).monitor = self.s.start_monitor()
 
-    def open_window(self, args, **env):
-        saved = self.s.env
-        self.s.env = dict(saved, **env)
-        try:
-            p = self.s.spawn(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        finally:
-            self.s.env = saved
-        self.addCleanup(self.close_window, p)
-        return p
-
     def open_native_window(self):
-        return self.open_window([self.s.tool("test-window"), APP_ID, "lane window"], QT_QPA_PLATFORM="wayland")
+        return self.open_test_window(APP_ID, "lane window")
 
-    @staticmethod
-    def close_window(p):
-        if p.poll() is None:
-            p.terminate()
-            try:
-                p.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
-
-    def wait_profile(self, index, what, selects_before, timeout=30):
-        try:
-            h.wait_until(lambda: self.monitor.poll() is not None or self.current_profile() == index, timeout,
-                         "profile %d for %s" % (index + 1, what))
-        except AssertionError:
-            self.fail("no switch to profile %d for %s (now %s); Monitor's log:\n%s\nGNOME Shell's log:\n%s" %
-                      (index + 1, what, self.current_profile(), self.monitor_log(), self.session.log_tail()))
-        self.assertIsNone(self.monitor.poll(), "Monitor ended:\n" + self.monitor_log())
-        # The mouse is told too.
-        h.wait_until(lambda: self.selects_sent() > selects_before, 10, "the profile select on the mouse")
-
-    def reports(self, text):
-        return sum(1 for l in self.monitor_log().splitlines() if "bus: window in front: " in l and text in l)
-
-    def wait_report(self, text, count=1):
-        """Waits for Monitor's log line of a WindowActivated call containing
-        `text`; only the Shell's extension makes that call here."""
-        try:
-            h.wait_until(lambda: self.reports(text) >= count, 10, "the extension's report of %s" % text)
-        except AssertionError:
-            self.fail("the extension did not report %s (its state: %s); Monitor's log:\n%s\nGNOME Shell's log:\n%s"
-                      % (text, self.session.extension_state(), self.monitor_log(), self.session.log_tail()))
-
-    def desktop_support(self):
-        return self.gdbus("com.draveo.MorvathT60R", "/com/draveo/MorvathT60R", "org.freedesktop.DBus.Properties.Get",
-                          "com.draveo.MorvathT60R.Device", "DesktopSupport") or ""
-
-    def wait_support(self, entry):
-        h.wait_until(lambda: entry in self.desktop_support(), 10,
-                     "%s in DesktopSupport (%s)" % (entry, self.desktop_support()))
+    def reporter_state(self):
+        return "its state: %s" % self.session.extension_state()
 
     def gsetting(self, key):
         out = subprocess.run(["gsettings", "get", MOUSE_SCHEMA, key], env=self.s.env, capture_output=True,
@@ -350,13 +224,8 @@ class GnomeLaneTest(unittest.TestCase):
 
     # --- tests ---------------------------------------------------------------
 
-    def wait_log(self, text):
-        h.wait_until(lambda: self.monitor.poll() is not None or text in self.monitor_log(), 10,
-                     "%r in Monitor's log" % text)
-        self.assertIn(text, self.monitor_log())
-
     def test_monitor_takes_the_window_in_front_from_the_extension(self):
-        self.wait_log("monitor: GNOME Shell's extension reports the window in front")
+        self.wait_monitor_log("monitor: GNOME Shell's extension reports the window in front")
         log = self.monitor_log()
         self.assertIn("monitor: window in front from gnome", log)
         self.assertNotIn("GNOME Shell extension", log)
@@ -405,7 +274,7 @@ class GnomeLaneTest(unittest.TestCase):
         self.addCleanup(self.session.set_extension, True)
         self.session.set_extension(False)
         self.restart_monitor()
-        self.wait_log("monitor: the GNOME Shell extension ")
+        self.wait_monitor_log("monitor: the GNOME Shell extension ")
         # X11 windows still switch, through Xwayland's X server.
         self.wait_support("'foreground': 'xwayland'")
         before = self.selects_sent()
@@ -425,10 +294,10 @@ class GnomeLaneTest(unittest.TestCase):
         self.assertEqual(self.monitor_log().count("monitor: GNOME Shell's extension reports the window in front"), 1)
 
     def test_profile_changes_are_gnome_notifications_that_replace_each_other(self):
-        if not os.path.isfile(os.path.join(DIST, "osd")):
+        if not os.path.isfile(os.path.join(dl.DIST, "osd")):
             self.skipTest("no osd in the program folder")
         watch = NotifyWatch(self.s)
-        h.place(os.path.join(DIST, "osd"), os.path.join(self.s.folder, "osd"))
+        h.place(os.path.join(dl.DIST, "osd"), os.path.join(self.s.folder, "osd"))
         log = os.path.join(self.s.root, "osd.log")
         self.s.monitor_logs.append(log)  # sanitizer reports in it fail the class too
         with open(log, "w") as out:
@@ -467,14 +336,7 @@ class GnomeLaneTest(unittest.TestCase):
 
 
 def main():
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(GnomeLaneTest)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    if not result.wasSuccessful():
-        return 1
-    # Nothing that ran is nothing passed: say skipped, never passed.
-    if len(result.skipped) >= result.testsRun:
-        return SKIP
-    return 0
+    return dl.run_suite(GnomeLaneTest)
 
 
 if __name__ == "__main__":

@@ -18,10 +18,9 @@ import subprocess
 import sys
 import unittest
 
+import desktop_lane as dl
 import harness as h
 
-SKIP = 77
-DIST = os.environ.get("MT_DIST", "")
 HERE = os.path.dirname(os.path.abspath(__file__))
 PLUGIN = "morvath-t60r-focus"
 
@@ -70,15 +69,17 @@ def runnable_kwin(scratch):
     return copy
 
 
-class Session:
+class Session(dl.CompositorSession):
     """A KWin session on a virtual output, with Xwayland, in the sandbox's
     runtime folder. The program KWin starts writes KWin's environment for its
     clients (WAYLAND_DISPLAY, DISPLAY of Xwayland) to a file; that goes into
     the sandbox's environment with XDG_CURRENT_DESKTOP=KDE, so Monitor takes
     the session for a Plasma one."""
 
+    NAME = "KWin"
+    UNAVAILABLE = KWinUnavailable
+
     def __init__(self, sandbox):
-        self.sandbox = sandbox
         run = os.path.dirname(sandbox.runtime_dir)
         self.env_file = os.path.join(run, "kwin.env")
         starter = os.path.join(sandbox.root, "kwin-started.sh")
@@ -89,30 +90,14 @@ class Session:
         # QPainter compositing: no GL needed, and less work on a shared machine.
         env = dict(sandbox.env, XDG_CURRENT_DESKTOP="KDE", KWIN_COMPOSE="Q")
         env.pop("QT_QPA_PLATFORM", None)
-        self.log = os.path.join(sandbox.root, "kwin.log")
         kwin = runnable_kwin(sandbox.root)
-        with open(self.log, "w") as out:
-            self.proc = subprocess.Popen([kwin, "--virtual", "--xwayland", "--no-lockscreen", "--socket", "mt-kwin",
-                                          starter], env=env, cwd=sandbox.root,
-                                         stdin=subprocess.DEVNULL, stdout=out, stderr=out)
-        try:
-            h.wait_until(lambda: self.proc.poll() is not None or os.path.exists(self.env_file), 30,
-                         "KWin to start")
-        except AssertionError:
-            self.close()
-            raise KWinUnavailable("KWin did not start in 30 s:\n" + self.log_tail())
-        if self.proc.poll() is not None:
-            raise KWinUnavailable("KWin ended at start (status %s):\n%s" % (self.proc.returncode, self.log_tail()))
-        with open(self.env_file) as f:
-            told = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+        self.start(sandbox, [kwin, "--virtual", "--xwayland", "--no-lockscreen", "--socket", "mt-kwin", starter], env,
+                   "kwin.log", lambda: os.path.exists(self.env_file), 30)
+        told = dl.read_env_file(self.env_file)
         for key in ("WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY"):
             if told.get(key):
                 sandbox.env[key] = told[key]
         sandbox.env["XDG_CURRENT_DESKTOP"] = "KDE"
-
-    def log_tail(self):
-        with open(self.log, errors="replace") as f:
-            return "\n".join(f.read().splitlines()[-20:])
 
     def load_script(self, name, text, run=True):
         """Loads a KWin script of the test's own under `name` (replacing one
@@ -142,73 +127,30 @@ class Session:
         self.load_script("mt-lane-activate", ACTIVATE_SCRIPT % json.dumps(resource_class))
 
     def gdbus(self, dest, path, method, *args):
-        out = subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", path, "--method", method]
-                             + list(args), env=self.sandbox.env, capture_output=True, text=True, timeout=10)
-        return out.stdout.strip() if out.returncode == 0 else None
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        return dl.gdbus(self.sandbox.env, dest, path, method, *args)
 
 
-class KWinLaneTest(unittest.TestCase):
+class KWinLaneTest(dl.LaneTestCase):
+    REPORTER = "KWin's script"
+
     @classmethod
     def setUpClass(cls):
-        if not DIST or not os.path.isfile(os.path.join(DIST, "Monitor")):
-            raise unittest.SkipTest("MT_DIST does not name a program folder with Monitor")
-        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise unittest.SkipTest("no session bus (run through run_lane.py)")
-        s = cls.s = h.Sandbox()
-        s.open_sandbox(DIST)
-        s.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+        s = cls.open_lane()
         # Qt on X reads key maps through libxkbcommon, which hands over names
         # that strict string checks take for overflows; that is not ours.
         # Qt's Wayland client leaks at exit under KWin (qt_wayland_leaks.supp);
         # the full stacks let the suppression see Qt's frames.
         s.env["ASAN_OPTIONS"] = "detect_leaks=1:strict_string_checks=0:fast_unwind_on_malloc=0"
         s.env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(HERE, "qt_wayland_leaks.supp")
-        try:
-            cls.session = Session(s)
-        except BaseException:
-            s.close_sandbox()
-            raise
-        try:
-            for index, game in BINDINGS.items():
-                h.write_profile_file(s.profile_path(index), h.profile_values(index, GameFile=game))
-            s.write_config(current_profile=START_PROFILE)
-            cls.vm = s.mouse()
-            cls.monitor = s.start_monitor()
-            cls.vm.wait_writes(1)
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-        reports = cls.s.close_sandbox()
-        if reports:
-            raise AssertionError("sanitizer report from Monitor:\n" + "\n".join(reports))
+        cls.start_session(Session)
+        cls.start_lane_monitor(BINDINGS, current_profile=START_PROFILE)
 
     def setUp(self):
         # Every test starts from the first profile, as a user would set it
-        # (the bus), so each one sees its own switch. The windows of the test
-        # before may still move the focus as they close: a window bound to no
-        # profile comes first, and once its report is in, every earlier one
-        # is (the script reports in order); it stays open under the test's own.
-        reported = self.reports(NEUTRAL_APP_ID)
-        self.open_window([self.s.tool("test-window"), NEUTRAL_APP_ID], QT_QPA_PLATFORM="wayland")
-        self.wait_report(NEUTRAL_APP_ID, reported + 1)
-        if self.current_profile() != START_PROFILE:
-            told = self.gdbus("com.draveo.MorvathT60R", "/com/draveo/MorvathT60R",
-                              "com.draveo.MorvathT60R.Device.SetCurrentProfile", str(START_PROFILE + 1))
-            self.assertIsNotNone(told, "SetCurrentProfile failed")
-            h.wait_until(lambda: self.current_profile() == START_PROFILE, 10, "the first profile again")
+        # (the bus), so each one sees its own switch, once the windows of the
+        # test before are settled (the script reports in order).
+        self.settle_windows(NEUTRAL_APP_ID)
+        self.reset_profile(START_PROFILE)
 
     # --- helpers -------------------------------------------------------------
 
@@ -218,69 +160,11 @@ class KWinLaneTest(unittest.TestCase):
     def script_loaded(self):
         return self.gdbus("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.isScriptLoaded", PLUGIN) == "(true,)"
 
-    def current_profile(self):
-        """The profile the running Monitor holds (the shared block; a switch
-        by the window in front is not written to config.ini)."""
-        return self.s.block().current_profile
-
-    def selects_sent(self):
-        return sum(1 for t in self.vm.transfers() if t.shape() == ("feature", 0x02))
-
-    def monitor_log(self):
-        return self.s.monitor_output(self.monitor)
-
-    def open_window(self, args, **env):
-        saved = self.s.env
-        self.s.env = dict(saved, **env)
-        try:
-            p = self.s.spawn(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        finally:
-            self.s.env = saved
-        self.addCleanup(self.close_window, p)
-        return p
-
-    @staticmethod
-    def close_window(p):
-        if p.poll() is None:
-            p.terminate()
-            try:
-                p.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
-
-    def wait_profile(self, index, what, selects_before, timeout=30):
-        try:
-            h.wait_until(lambda: self.monitor.poll() is not None or self.current_profile() == index, timeout,
-                         "profile %d for %s" % (index + 1, what))
-        except AssertionError:
-            self.fail("no switch to profile %d for %s (now %s); Monitor's log:\n%s\nKWin's log:\n%s" %
-                      (index + 1, what, self.current_profile(), self.monitor_log(), self.session.log_tail()))
-        self.assertIsNone(self.monitor.poll(), "Monitor ended:\n" + self.monitor_log())
-        # The mouse is told too.
-        h.wait_until(lambda: self.selects_sent() > selects_before, 10, "the profile select on the mouse")
-
-    def reports(self, text):
-        return sum(1 for l in self.monitor_log().splitlines() if "bus: window in front: " in l and text in l)
-
-    def wait_report(self, text, count=1):
-        """Waits for Monitor's `count`th log line of a WindowActivated call
-        containing `text`; only KWin's script makes that call here."""
-        try:
-            h.wait_until(lambda: self.reports(text) >= count, 10, "KWin's report of %s in Monitor's log" % text)
-        except AssertionError:
-            self.fail("KWin's script did not report %s (script loaded: %s); Monitor's log:\n%s\nKWin's log:\n%s" %
-                      (text, self.script_loaded(), self.monitor_log(), self.session.log_tail()))
-
-    def desktop_support(self):
-        return self.gdbus("com.draveo.MorvathT60R", "/com/draveo/MorvathT60R", "org.freedesktop.DBus.Properties.Get",
-                          "com.draveo.MorvathT60R.Device", "DesktopSupport")
+    def reporter_state(self):
+        return "script loaded: %s" % self.script_loaded()
 
     def wait_script_running(self):
-        h.wait_until(lambda: self.monitor.poll() is not None or
-                     "monitor: KWin's focus script is running" in self.monitor_log(), 10,
-                     "Monitor to run its script")
-        self.assertIsNone(self.monitor.poll(), "Monitor ended:\n" + self.monitor_log())
+        self.wait_monitor_log("monitor: KWin's focus script is running", "Monitor to run its script")
 
     # --- tests ---------------------------------------------------------------
 
@@ -292,8 +176,7 @@ class KWinLaneTest(unittest.TestCase):
         # the virtual mouse is no kernel device), so this backend only starts.
         self.assertIn("monitor: pointer settings to kwin", log)
         # And the desktop status says so.
-        h.wait_until(lambda: "'foreground': 'kwin-script'" in (self.desktop_support() or ""), 10,
-                     "kwin-script in DesktopSupport")
+        self.wait_support("'foreground': 'kwin-script'")
         self.assertIn("'pointer': 'kwin'", self.desktop_support())
         self.assertTrue(self.script_loaded(), "KWin does not have %s loaded" % PLUGIN)
 
@@ -301,7 +184,7 @@ class KWinLaneTest(unittest.TestCase):
         # Monitor sees Xwayland's X server too; a native window is known to
         # it through the script alone.
         before = self.selects_sent()
-        self.open_window([self.s.tool("test-window"), APP_ID, "lane window"], QT_QPA_PLATFORM="wayland")
+        self.open_test_window(APP_ID, "lane window")
         self.wait_profile(1, "a native window (app id %s)" % APP_ID, before)
         self.wait_report(APP_ID)
 
@@ -314,7 +197,7 @@ class KWinLaneTest(unittest.TestCase):
 
     def test_focus_moving_between_open_windows_switches(self):
         # Not only a new window: KWin activating another open one.
-        self.open_window([self.s.tool("test-window"), APP_ID, "lane window"], QT_QPA_PLATFORM="wayland")
+        self.open_test_window(APP_ID, "lane window")
         h.wait_until(lambda: self.current_profile() == 1, 30, "profile 2 for the native window")
         before = self.selects_sent()
         self.open_window(XTERM)
@@ -338,7 +221,7 @@ class KWinLaneTest(unittest.TestCase):
         self.monitor = type(self).monitor = s.start_monitor()
         self.wait_script_running()
         self.assertTrue(self.script_loaded())
-        self.open_window([self.s.tool("test-window"), APP_ID, "lane window"], QT_QPA_PLATFORM="wayland")
+        self.open_test_window(APP_ID, "lane window")
         self.wait_report(APP_ID)
         # A killed Monitor leaves it behind; the next one replaces it.
         self.monitor.send_signal(signal.SIGKILL)
@@ -351,14 +234,7 @@ class KWinLaneTest(unittest.TestCase):
         self.wait_report("(pid %d)" % xterm.pid)
 
 def main():
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(KWinLaneTest)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    if not result.wasSuccessful():
-        return 1
-    # Nothing that ran is nothing passed: say skipped, never passed.
-    if len(result.skipped) >= result.testsRun:
-        return SKIP
-    return 0
+    return dl.run_suite(KWinLaneTest)
 
 
 if __name__ == "__main__":

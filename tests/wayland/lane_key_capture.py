@@ -10,72 +10,39 @@ Runs in the sway lane (run_lane.py, test_sway_lane.py's main) with a sway
 session of its own, whose configuration binds Super+K and Alt+Tab to
 commands that leave a marker file."""
 
-import json
 import os
 import re
 import shutil
 import subprocess
 import unittest
 
+import desktop_lane as dl
 import harness as h
-from test_sway_lane import Session
+from test_sway_lane import Session, tree_windows
 
-DIST = os.environ.get("MT_DIST", "")
-POINTER = os.path.join(DIST, "tools", "lane-pointer")
+POINTER = os.path.join(dl.DIST, "tools", "lane-pointer")
 SHORTCUT_TITLE = "Q.NIRA Shortcut Dialog"
 PAGE_AT = (370, 66)  # the button page in Option's main window
 KEY_COMBINATION_ENTRY = 9  # a slot menu's "Key Combination", counted with Down
 VK_ESCAPE = 0x1B
 
 
-def placements(path, section):
-    """{key: (x, y, w, h)} of a skin description file."""
-    with open(path, "rb") as f:
-        raw = f.read()
-    text = raw.decode("utf-16") if raw[:2] in (b"\xff\xfe", b"\xfe\xff") else raw.decode("utf-8-sig")
-    out, current = {}, None
-    for line in text.splitlines():
-        line = line.strip()
-        if line.startswith("["):
-            current = line.strip("[]").upper()
-        elif current == section and "=" in line and not line.startswith(";"):
-            key, value = line.split("=", 1)
-            fields = value.split(",")
-            if key.strip().isdigit() and len(fields) >= 5:
-                out[int(key)] = tuple(int(f) for f in fields[1:5])
-    return out
+class KeyCaptureLaneTest(dl.LaneTestCase):
+    SANITIZED = "Option"
 
-
-def centre(rect):
-    x, y, w, h = rect
-    return x + w // 2, y + h // 2
-
-
-class KeyCaptureLaneTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if not DIST or not all(os.path.isfile(os.path.join(DIST, p)) for p in ("Option", "Monitor")):
-            raise unittest.SkipTest("MT_DIST does not name a program folder with Option and Monitor")
         if shutil.which("wtype") is None:
             raise unittest.SkipTest("no wtype (scripts/install-deps.sh installs it)")
         if not os.access(POINTER, os.X_OK):
             raise unittest.SkipTest("no tools/lane-pointer in the program folder")
-        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise unittest.SkipTest("no session bus (run through run_lane.py)")
-        s = cls.s = h.Sandbox()
-        s.open_sandbox(DIST)
-        s.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
-        s.install_option()
+        s = cls.open_lane(("Option", "Monitor"), option=True)
         cls.markers = {"super+k": os.path.join(s.root, "sway-ran-super-k"),
                        "alt+tab": os.path.join(s.root, "sway-ran-alt-tab")}
         bindings = ("default_border none\ndefault_floating_border none\n"
                     "bindsym Mod4+k exec touch %s\nbindsym Mod1+Tab exec touch %s\n" %
                     (cls.markers["super+k"], cls.markers["alt+tab"]))
-        try:
-            cls.session = Session(s, extra_config=bindings)
-        except BaseException:
-            s.close_sandbox()
-            raise
+        cls.start_session(Session, extra_config=bindings)
         # Input devices for the seat, there for the whole class: a pointer
         # (sway's cursor commands are the clicks) and a keyboard that only
         # waits, so that the seat keeps a keyboard between two typings
@@ -86,8 +53,8 @@ class KeyCaptureLaneTest(unittest.TestCase):
             cls.tearDownClass()
             raise AssertionError("lane-pointer did not start")
         skins = os.path.join(s.folder, "Skins")
-        cls.slots = placements(os.path.join(skins, "skin_Overlook.ini"), "BUTTONINFO")
-        cls.shortcut = placements(os.path.join(skins, "skin_shortcut.ini"), "BUTTONPOS")
+        cls.slots = h.placements(os.path.join(skins, "skin_Overlook.ini"), "BUTTONINFO")
+        cls.shortcut = h.placements(os.path.join(skins, "skin_shortcut.ini"), "BUTTONPOS")
 
     @classmethod
     def tearDownClass(cls):
@@ -97,10 +64,7 @@ class KeyCaptureLaneTest(unittest.TestCase):
         if getattr(cls, "keyboard", None) and cls.keyboard.poll() is None:
             cls.keyboard.terminate()
             cls.keyboard.wait(timeout=10)
-        cls.session.close()
-        reports = cls.s.close_sandbox()
-        if reports:
-            raise AssertionError("sanitizer report from Option:\n" + "\n".join(reports))
+        super().tearDownClass()
 
     def setUp(self):
         env = dict(self.s.env, QT_QPA_PLATFORM="wayland",
@@ -124,13 +88,12 @@ class KeyCaptureLaneTest(unittest.TestCase):
 
     def window(self, title):
         """(x, y, focused) of the window with that title, or None."""
-        stack = [json.loads(self.swaymsg("-t", "get_tree"))]
-        while stack:
-            n = stack.pop()
-            if n.get("name") == title and n.get("pid"):
+        nodes = tree_windows(self.session)
+        self.assertIsNotNone(nodes, "swaymsg -t get_tree failed")
+        for n in nodes:
+            if n.get("name") == title:
                 r = n.get("rect", {})
                 return r.get("x", 0), r.get("y", 0), bool(n.get("focused"))
-            stack.extend(n.get("nodes", []) + n.get("floating_nodes", []))
         return None
 
     def wait_window(self, title, timeout=15, fail=True):
@@ -162,7 +125,7 @@ class KeyCaptureLaneTest(unittest.TestCase):
 
     def open_key_dialog(self):
         main = self.wait_window(h.OPTION_TITLE)
-        x, y = centre(self.slots[4])  # slot 3's menu
+        x, y = h.centre(self.slots[4])  # slot 3's menu
         # Nothing tells when the menu has the keyboard: keys typed before it
         # is mapped go to the main window. Then the dialog does not come, and
         # the menu (if it came late) is closed and opened again.
@@ -201,7 +164,7 @@ class KeyCaptureLaneTest(unittest.TestCase):
             self.assertFalse(os.path.exists(self.markers[name]), "sway ran its binding for " + name)
         self.assertTrue(self.window(SHORTCUT_TITLE)[2], "the dialog kept the focus")
 
-        self.click(dialog, centre(self.shortcut[3]))  # Cancel
+        self.click(dialog, h.centre(self.shortcut[3]))  # Cancel
         self.s.wait_log(self.option, "UnHhook: Success")
         h.wait_until(lambda: self.window(SHORTCUT_TITLE) is None, 10, "the dialog to close")
         # The compositor's shortcuts are its own again.
@@ -213,9 +176,6 @@ class KeyCaptureLaneTest(unittest.TestCase):
         # Killed as the lane's other Monitor is: its end would also close Option.
         self.addCleanup(lambda: monitor.poll() is None and (monitor.kill(), monitor.wait(timeout=10)))
         self.s.wait_log(monitor, "monitor: on the session bus")
-        out = subprocess.run(["gdbus", "call", "--session", "--dest", "com.draveo.MorvathT60R", "--object-path",
-                              "/com/draveo/MorvathT60R", "--method", "org.freedesktop.DBus.Properties.Get",
-                              "com.draveo.MorvathT60R.Device", "DesktopSupport"],
-                             env=self.s.env, capture_output=True, text=True, timeout=10)
+        out = dl.desktop_support(self.s.env)
         self.assertEqual(out.returncode, 0, out.stderr)
         self.assertEqual(re.findall(r"'keys': '([^']*)'", out.stdout), ["shortcuts-inhibit"], out.stdout)

@@ -133,7 +133,8 @@ def run_as_root(dist, lane, helpers, shots):
         tests = os.path.join(scratch, "tests")
         os.mkdir(tests)
         modules = [os.path.join(HERE, n) for n in sorted(os.listdir(HERE)) if n.startswith("lane_") and n.endswith(".py")]
-        shared = [os.path.join(HERE, "test_sway_lane.py"), os.path.join(COMPONENT, "harness.py")]
+        shared = [os.path.join(HERE, "test_sway_lane.py"), os.path.join(COMPONENT, "harness.py"),
+                  os.path.join(COMPONENT, "desktop_lane.py")]
         for src in dict.fromkeys([lane] + shared + modules + helpers):
             shutil.copy2(src, tests)
         helpers = [os.path.join(tests, os.path.basename(src)) for src in helpers]

@@ -17,10 +17,8 @@ import subprocess
 import sys
 import unittest
 
+import desktop_lane as dl
 import harness as h
-
-SKIP = 77
-DIST = os.environ.get("MT_DIST", "")
 
 # Profile index (0-based, as config.ini stores it) -> what is bound to it.
 FOOT_APP_ID = "mt-lane-foot"
@@ -51,14 +49,16 @@ class SwayUnavailable(unittest.SkipTest):
     pass
 
 
-class Session:
+class Session(dl.CompositorSession):
     """A sway session in the sandbox's runtime folder, with swaybar; its
     environment (WAYLAND_DISPLAY, DISPLAY of XWayland, SWAYSOCK) goes into the
     sandbox's, so Monitor, the virtual mouse and the clients share one runtime
     folder and one session bus."""
 
+    NAME = "sway"
+    UNAVAILABLE = SwayUnavailable
+
     def __init__(self, sandbox, extra_config="", bar=BAR_AT_START):
-        self.sandbox = sandbox
         run = os.path.dirname(sandbox.runtime_dir)
         self.env_file = os.path.join(run, "sway.env")
         config = os.path.join(sandbox.root, "sway.config")
@@ -67,27 +67,11 @@ class Session:
             f.write(bar)
             f.write(extra_config)
         env = dict(sandbox.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
-        self.log = os.path.join(sandbox.root, "sway.log")
-        with open(self.log, "w") as out:
-            self.proc = subprocess.Popen(["sway", "-c", config], env=env, cwd=sandbox.root,
-                                         stdin=subprocess.DEVNULL, stdout=out, stderr=out)
-        try:
-            h.wait_until(lambda: self.proc.poll() is not None or os.path.exists(self.env_file), 20,
-                         "sway to start")
-        except AssertionError:
-            self.close()
-            raise SwayUnavailable("sway did not start in 20 s:\n" + self.log_tail())
-        if self.proc.poll() is not None:
-            raise SwayUnavailable("sway ended at start (status %s):\n%s" % (self.proc.returncode, self.log_tail()))
-        with open(self.env_file) as f:
-            told = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+        self.start(sandbox, ["sway", "-c", config], env, "sway.log", lambda: os.path.exists(self.env_file), 20)
+        told = dl.read_env_file(self.env_file)
         for key in ("WAYLAND_DISPLAY", "DISPLAY", "SWAYSOCK", "I3SOCK"):
             if key in told:
                 sandbox.env[key] = told[key]
-
-    def log_tail(self):
-        with open(self.log, errors="replace") as f:
-            return "\n".join(f.read().splitlines()[-20:])
 
     def swaymsg(self, *args):
         return subprocess.run(["swaymsg"] + list(args), env=self.sandbox.env, capture_output=True, text=True,
@@ -103,16 +87,25 @@ class Session:
                 self.proc.wait()
 
 
-class SwayLaneTest(unittest.TestCase):
+def tree_windows(session):
+    """The windows in sway's tree (its nodes of a client, with a pid), or
+    None when swaymsg fails."""
+    out = session.swaymsg("-t", "get_tree")
+    if out.returncode != 0:
+        return None
+    stack, found = [json.loads(out.stdout)], []
+    while stack:
+        n = stack.pop()
+        if n.get("pid"):
+            found.append(n)
+        stack.extend(n.get("nodes", []) + n.get("floating_nodes", []))
+    return found
+
+
+class SwayLaneTest(dl.LaneTestCase):
     @classmethod
     def setUpClass(cls):
-        if not DIST or not os.path.isfile(os.path.join(DIST, "Monitor")):
-            raise unittest.SkipTest("MT_DIST does not name a program folder with Monitor")
-        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise unittest.SkipTest("no session bus (run through run_lane.py)")
-        s = cls.s = h.Sandbox()
-        s.open_sandbox(DIST)
-        s.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+        s = cls.open_lane()
         # Qt on X reads key maps through libxkbcommon, which hands over names
         # that strict string checks take for overflows; that is not ours.
         s.env["ASAN_OPTIONS"] = "detect_leaks=1:strict_string_checks=0"
@@ -120,92 +113,34 @@ class SwayLaneTest(unittest.TestCase):
         s.env["WINEDEBUG"] = "-all"
         s.env["WINEDLLOVERRIDES"] = "mscoree,mshtml="  # no Mono or Gecko installer dialogs
         s.env["TMPDIR"] = s.root  # wine's server folder goes with the sandbox
-        try:
-            cls.session = Session(s)
-        except BaseException:
-            s.close_sandbox()
-            raise
-        try:
-            for index, game in BINDINGS.items():
-                h.write_profile_file(s.profile_path(index), h.profile_values(index, GameFile=game))
-            s.write_config(current_profile=START_PROFILE)
-            cls.vm = s.mouse()
-            cls.monitor = s.start_monitor()
-            cls.vm.wait_writes(1)
-        except BaseException:
-            cls.tearDownClass()
-            raise
+        cls.start_session(Session)
+        cls.start_lane_monitor(BINDINGS, current_profile=START_PROFILE)
 
     @classmethod
     def tearDownClass(cls):
         s = cls.s
         if shutil.which("wineserver") and os.path.isdir(s.env["WINEPREFIX"]):
             subprocess.run(["wineserver", "-k"], env=s.env, capture_output=True, timeout=30)
-        cls.session.close()
-        reports = s.close_sandbox()
-        if reports:
-            raise AssertionError("sanitizer report from Monitor:\n" + "\n".join(reports))
+        super().tearDownClass()
 
     def setUp(self):
         # Every test starts from the first profile with no window open, as a
         # user would set it (the bus), so each one sees its own switch. The
         # windows of the test before are gone from the compositor first.
         h.wait_until(lambda: self.focused() is None, 10, "no window in front")
-        if self.current_profile() != START_PROFILE:
-            told = self.gdbus("com.draveo.MorvathT60R", "/com/draveo/MorvathT60R",
-                              "com.draveo.MorvathT60R.Device.SetCurrentProfile", str(START_PROFILE + 1))
-            self.assertIsNotNone(told, "SetCurrentProfile failed")
-            h.wait_until(lambda: self.current_profile() == START_PROFILE, 10, "the first profile again")
+        self.reset_profile(START_PROFILE)
 
     # --- helpers -------------------------------------------------------------
 
-    def current_profile(self):
-        """The profile the running Monitor holds (the shared block; a switch
-        by the window in front is not written to config.ini)."""
-        return self.s.block().current_profile
-
-    def selects_sent(self):
-        return sum(1 for t in self.vm.transfers() if t.shape() == ("feature", 0x02))
-
-    def open_window(self, args, **kw):
-        p = self.s.spawn(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
-        self.addCleanup(self.close_window, p)
-        return p
-
-    @staticmethod
-    def close_window(p):
-        if p.poll() is None:
-            p.terminate()
-            try:
-                p.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
-
     def focused(self):
         """(app id, X11 class) of sway's focused window, or None."""
-        out = self.session.swaymsg("-t", "get_tree")
-        if out.returncode != 0:
-            return None
-        stack = [json.loads(out.stdout)]
-        while stack:
-            n = stack.pop()
-            if n.get("focused") and n.get("pid"):
+        for n in tree_windows(self.session) or ():
+            if n.get("focused"):
                 return n.get("app_id"), (n.get("window_properties") or {}).get("class")
-            stack.extend(n.get("nodes", []) + n.get("floating_nodes", []))
         return None
 
-    def wait_profile(self, index, what, selects_before, timeout=30):
-        try:
-            h.wait_until(lambda: self.monitor.poll() is not None or self.current_profile() == index, timeout,
-                         "profile %d for %s" % (index + 1, what))
-        except AssertionError:
-            self.fail("no switch to profile %d for %s (now %s, focused %s); Monitor's log:\n%s" %
-                      (index + 1, what, self.current_profile(), self.focused(),
-                       self.s.monitor_output(self.monitor)))
-        self.assertIsNone(self.monitor.poll(), "Monitor ended:\n" + self.s.monitor_output(self.monitor))
-        # The mouse is told too.
-        h.wait_until(lambda: self.selects_sent() > selects_before, 10, "the profile select on the mouse")
+    def lane_notes(self):
+        return "focused: %s\n%s" % (self.focused(), super().lane_notes())
 
     # --- tests ---------------------------------------------------------------
 
@@ -252,11 +187,6 @@ class SwayLaneTest(unittest.TestCase):
         self.open_window(["wine", "notepad"])
         self.wait_profile(3, "notepad under wine", before, timeout=90)
 
-    def gdbus(self, dest, path, method, *args):
-        out = subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", path, "--method", method]
-                             + list(args), env=self.s.env, capture_output=True, text=True, timeout=10)
-        return out.stdout if out.returncode == 0 else None
-
     def registered_item_pids(self):
         """The pids of the programs whose items swaybar's watcher holds."""
         out = self.gdbus("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
@@ -283,14 +213,7 @@ def main():
     # The lane's other modules (lane_*.py beside this one), each with sessions of its own.
     here = os.path.dirname(os.path.abspath(__file__))
     suite.addTests(unittest.defaultTestLoader.discover(here, pattern="lane_*.py", top_level_dir=here))
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    if not result.wasSuccessful():
-        return 1
-    # Nothing that ran is nothing passed: say skipped, never passed.
-    unavailable = [reason for _, reason in result.skipped if "sway" in reason]
-    if unavailable or len(result.skipped) >= result.testsRun:
-        return SKIP
-    return 0
+    return dl.run_suite(suite, "sway")
 
 
 if __name__ == "__main__":

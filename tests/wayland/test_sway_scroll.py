@@ -9,14 +9,14 @@ One sway session and one Monitor serve the class; Monitor is kept from
 (--lane test_sway_scroll.py --helper <client>) inside dbus-run-session;
 exits 77 when sway cannot start here."""
 
-import json
 import os
 import subprocess
 import sys
 import unittest
 
+import desktop_lane as dl
 import harness as h
-from test_sway_lane import DIST, SKIP, Session, helper
+from test_sway_lane import Session, helper, tree_windows
 
 APP_ID = "mt-lane-scroll"
 TILT_SPEED = 2
@@ -34,74 +34,37 @@ def pointer_event(line):
     return None
 
 
-class SwayScrollTest(unittest.TestCase):
+class SwayScrollTest(dl.LaneTestCase):
     @classmethod
     def setUpClass(cls):
-        if not DIST or not os.path.isfile(os.path.join(DIST, "Monitor")):
-            raise unittest.SkipTest("MT_DIST does not name a program folder with Monitor")
-        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise unittest.SkipTest("no session bus (run through run_lane.py)")
         cls.client = helper("mt-lane-scroll-client")
         if cls.client is None:
             raise unittest.SkipTest("no mt-lane-scroll-client among MT_LANE_HELPERS")
-        s = cls.s = h.Sandbox()
-        s.open_sandbox(DIST)
-        s.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+        s = cls.open_lane()
         s.env["ASAN_OPTIONS"] = "detect_leaks=1:strict_string_checks=0"
         # Even where this user may make input devices, the compositor's own
         # virtual pointer is what is tested here (the sandbox says so too).
         s.env[h.UINPUT_NODE_VAR] = os.path.join(s.root, "no-uinput")
-        try:
-            cls.session = Session(s)
-        except BaseException:
-            s.close_sandbox()
-            raise
-        try:
-            h.write_profile_file(s.profile_path(0), h.profile_values(0, TiltSpeed=TILT_SPEED))
-            s.write_config(current_profile=0)
-            cls.vm = s.mouse()
-            cls.monitor = s.start_monitor()
-            cls.vm.wait_writes(1)
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-        reports = cls.s.close_sandbox()
-        if reports:
-            raise AssertionError("sanitizer report from Monitor:\n" + "\n".join(reports))
-
-    def monitor_log(self):
-        return self.s.monitor_output(self.monitor)
+        cls.start_session(Session)
+        cls.start_lane_monitor(profiles={0: h.profile_values(0, TiltSpeed=TILT_SPEED)}, current_profile=0)
 
     def window_rect(self):
-        out = self.session.swaymsg("-t", "get_tree")
-        if out.returncode != 0:
-            return None
-        stack = [json.loads(out.stdout)]
-        while stack:
-            n = stack.pop()
+        for n in tree_windows(self.session) or ():
             if n.get("app_id") == APP_ID:
                 return n.get("rect")
-            stack.extend(n.get("nodes", []) + n.get("floating_nodes", []))
         return None
 
     def test_monitor_scrolls_through_the_virtual_pointer(self):
         log = self.monitor_log()
         self.assertIn("monitor: sideways scroll not through uinput: no uinput node", log)
         self.assertIn("monitor: sideways scroll through wlr-virtual-pointer", log)
-        out = subprocess.run(["gdbus", "call", "--session", "--dest", "com.draveo.MorvathT60R", "--object-path",
-                              "/com/draveo/MorvathT60R", "--method", "org.freedesktop.DBus.Properties.Get",
-                              "com.draveo.MorvathT60R.Device", "DesktopSupport"],
-                             env=self.s.env, capture_output=True, text=True, timeout=10)
+        out = dl.desktop_support(self.s.env)
         self.assertEqual(out.returncode, 0, out.stderr)
         self.assertIn("'scroll': 'wlr-virtual-pointer'", out.stdout)
 
     def test_tilt_scrolls_a_native_window_sideways(self):
         p = self.s.spawn([self.client, APP_ID], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (p.terminate(), p.wait(timeout=10)))
+        self.addCleanup(self.close_window, p)
         client = h.LineReader(p)
         client.wait_line(lambda line: line == "mapped")
         rect = h.wait_until(self.window_rect, 10, "the client's window in sway's tree")
@@ -145,13 +108,7 @@ class SwayScrollTest(unittest.TestCase):
 
 
 def main():
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(SwayScrollTest)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    if not result.wasSuccessful():
-        return 1
-    if result.skipped and len(result.skipped) >= result.testsRun:
-        return SKIP
-    return 0
+    return dl.run_suite(SwayScrollTest)
 
 
 if __name__ == "__main__":

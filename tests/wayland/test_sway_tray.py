@@ -8,13 +8,12 @@ items, whose "clicked" event runs them.
 Run by run_lane.py --lane test_sway_tray.py inside dbus-run-session; exits
 77 when sway cannot start here."""
 
-import json
 import os
 import re
 import subprocess
 import sys
-import unittest
 
+import desktop_lane as dl
 import harness as h
 import test_sway_lane as lane
 
@@ -26,19 +25,12 @@ NO_TRAY = "monitor: no notification area: running without the icon"
 ITEM_PATH = "/StatusNotifierItem"
 
 
-class SwayTrayTest(unittest.TestCase):
+class SwayTrayTest(dl.LaneTestCase):
+    SANITIZED = "Monitor or Option"
+
     @classmethod
     def setUpClass(cls):
-        if not lane.DIST or not os.path.isfile(os.path.join(lane.DIST, "Monitor")):
-            raise unittest.SkipTest("MT_DIST does not name a program folder with Monitor")
-        if not os.path.isfile(os.path.join(lane.DIST, "Option")):
-            raise unittest.SkipTest("no Option in the program folder")
-        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise unittest.SkipTest("no session bus (run through run_lane.py)")
-        s = cls.s = h.Sandbox()
-        s.open_sandbox(lane.DIST)
-        s.install_option()
-        s.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+        s = cls.open_lane(needs=("Monitor", "Option"), option=True)
         s.env["ASAN_OPTIONS"] = "detect_leaks=1:strict_string_checks=0:fast_unwind_on_malloc=0"
         # Qt's Wayland plug-in keeps its display's objects to the end (Option
         # on Wayland). The whole stack (slow unwinding) names its library, so
@@ -48,31 +40,13 @@ class SwayTrayTest(unittest.TestCase):
             f.write("leak:libQt6WaylandClient.so\n")
         s.env["LSAN_OPTIONS"] = "suppressions=" + suppressions
         cls.bar = None
-        try:
-            cls.session = lane.Session(s, bar=LATE_BAR)
-        except BaseException:
-            s.close_sandbox()
-            raise
-        try:
-            cls.vm = s.mouse()
-            cls.monitor = s.start_monitor()
-            cls.vm.wait_writes(1)
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-        reports = cls.s.close_sandbox()
-        if reports:
-            raise AssertionError("sanitizer report from Monitor or Option:\n" + "\n".join(reports))
+        cls.start_session(lane.Session, bar=LATE_BAR)
+        cls.start_lane_monitor()
 
     # --- helpers -------------------------------------------------------------
 
     def gdbus(self, dest, path, method, *args):
-        out = subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", path, "--method", method, "--"]
-                             + list(args), env=self.s.env, capture_output=True, text=True, timeout=10)
+        out = dl.run_gdbus(self.s.env, dest, path, method, "--", *args)
         self.gdbus_error = out.stderr.strip()
         return out.stdout if out.returncode == 0 else None
 
@@ -103,14 +77,7 @@ class SwayTrayTest(unittest.TestCase):
         return self.monitor_item()
 
     def option_windows(self):
-        out = self.session.swaymsg("-t", "get_tree")
-        stack = [json.loads(out.stdout)] if out.returncode == 0 else []
-        found = 0
-        while stack:
-            n = stack.pop()
-            found += n.get("app_id") == OPTION_APP_ID
-            stack.extend(n.get("nodes", []) + n.get("floating_nodes", []))
-        return found
+        return sum(1 for n in lane.tree_windows(self.session) or () if n.get("app_id") == OPTION_APP_ID)
 
     def expect_option_opens(self, how):
         try:
@@ -132,10 +99,7 @@ class SwayTrayTest(unittest.TestCase):
                                          "org.freedesktop.DBus.Peer.Ping"), "a watcher before the bar")
         self.wait_item()
         self.assertIn("icon shown", self.s.monitor_output(self.monitor))
-        support = self.gdbus("com.draveo.MorvathT60R", "/com/draveo/MorvathT60R",
-                             "org.freedesktop.DBus.Properties.Get", "com.draveo.MorvathT60R.Device",
-                             "DesktopSupport")
-        self.assertIn("'tray': 'statusnotifier'", support or "")
+        self.assertIn("'tray': 'statusnotifier'", self.desktop_support())
 
     def test_b_activate_opens_option(self):
         name, path = self.wait_item()
@@ -160,14 +124,7 @@ class SwayTrayTest(unittest.TestCase):
 
 
 def main():
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(SwayTrayTest)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    if not result.wasSuccessful():
-        return 1
-    unavailable = [reason for _, reason in result.skipped if "sway" in reason]
-    if unavailable or len(result.skipped) >= result.testsRun:
-        return lane.SKIP
-    return 0
+    return dl.run_suite(SwayTrayTest, "sway")
 
 
 if __name__ == "__main__":

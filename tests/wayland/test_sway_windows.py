@@ -30,10 +30,10 @@ import subprocess
 import sys
 import unittest
 
+import desktop_lane as dl
 import harness as h
 import test_sway_lane as lane
 
-DIST = os.environ.get("MT_DIST", "")
 SHOTS = os.environ.get("MT_LANE_SHOTS", "")
 
 # What lies under the windows: the output's background, and the terminals'.
@@ -106,54 +106,37 @@ def close_enough(a, b, slack=2):
     return all(abs(p - q) <= slack for p, q in zip(a, b))
 
 
-class SwayWindowsTest(unittest.TestCase):
+class SwayWindowsTest(dl.LaneTestCase):
+    SANITIZED = "Monitor, Option or the display"
+
     @classmethod
     def setUpClass(cls):
-        if not DIST or not all(os.path.exists(os.path.join(DIST, n)) for n in ("Monitor", "Option", "osd", "Skins")):
-            raise unittest.SkipTest("MT_DIST does not name a program folder with Monitor, Option, osd and Skins")
-        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise unittest.SkipTest("no session bus (run through run_lane.py)")
         if shutil.which("grim") is None:
             raise unittest.SkipTest("no grim (scripts/install-deps.sh installs it)")
         if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"):
             raise unittest.SkipTest("no Qt Wayland plug-in (qt6-wayland; scripts/install-deps.sh installs it)")
-        if not os.path.exists(os.path.join(DIST, "tools", "lane-pointer")):
+        if not os.path.exists(os.path.join(dl.DIST, "tools", "lane-pointer")):
             raise unittest.SkipTest("no tools/lane-pointer in the program folder")
-        s = cls.s = h.Sandbox()
-        s.open_sandbox(DIST)
-        s.install_option()
-        s.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+        s = cls.open_lane(("Monitor", "Option", "osd", "Skins"), option=True)
         s.env["ASAN_OPTIONS"] = "detect_leaks=1:strict_string_checks=0"
         # As sway's own session says: the programs pick their desktop's ways.
         s.env["XDG_CURRENT_DESKTOP"] = "sway"
-        try:
-            cls.session = lane.Session(s)
-        except BaseException:
-            s.close_sandbox()
-            raise
-        try:
+        cls.start_session(lane.Session)
+        with cls.starting():
             cls.setup_desktop()
             cls.add_pointer()
-            s.write_config(current_profile=0, show_profile_osd=1)
-            cls.vm = s.mouse()
-            cls.monitor = s.start_monitor()
-            cls.vm.wait_writes(1)
+        cls.start_lane_monitor(current_profile=0, show_profile_osd=1)
+        with cls.starting():
             cls.option = s.start_option(env=dict(cls.native_env(), WAYLAND_DEBUG="client"))
             cls.osd = cls.start_osd(cls.native_env())
-        except BaseException:
-            cls.tearDownClass()
-            raise
 
     @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
+    def close_lane_sandbox(cls):
         # The programs' logs beside the pictures, to read what they saw.
         for path in cls.s.monitor_logs if SHOTS else ():
             if os.path.exists(path):
                 shutil.copyfile(path, os.path.join(SHOTS, os.path.basename(path)))
-        reports = cls.s.close_sandbox()
-        if reports:
-            raise AssertionError("sanitizer report:\n" + "\n".join(reports))
+        return super().close_lane_sandbox()
 
     @classmethod
     def setup_desktop(cls):
@@ -223,14 +206,8 @@ class SwayWindowsTest(unittest.TestCase):
         return Picture(out.stdout)
 
     def tree_nodes(self):
-        out = self.session.swaymsg("-t", "get_tree")
-        self.assertEqual(out.returncode, 0, out.stderr)
-        stack, nodes = [json.loads(out.stdout)], []
-        while stack:
-            n = stack.pop()
-            if n.get("pid"):
-                nodes.append(n)
-            stack.extend(n.get("nodes", []) + n.get("floating_nodes", []))
+        nodes = lane.tree_windows(self.session)
+        self.assertIsNotNone(nodes, "swaymsg -t get_tree failed")
         return nodes
 
     def windows_of(self, pid):
@@ -267,7 +244,7 @@ class SwayWindowsTest(unittest.TestCase):
 
     def open_terminal(self, app_id):
         p = self.s.spawn(foot(app_id), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lane.SwayLaneTest.close_window, p)
+        self.addCleanup(self.close_window, p)
         h.wait_until(lambda: self.window(app_id) is not None, 20, "the terminal %s" % app_id)
         return p
 
@@ -555,14 +532,7 @@ class SwayWindowsTest(unittest.TestCase):
 
 
 def main():
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(SwayWindowsTest)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    if not result.wasSuccessful():
-        return 1
-    unavailable = [reason for _, reason in result.skipped if "sway" in reason]
-    if unavailable or len(result.skipped) >= result.testsRun:
-        return lane.SKIP
-    return 0
+    return dl.run_suite(SwayWindowsTest, "sway")
 
 
 if __name__ == "__main__":
