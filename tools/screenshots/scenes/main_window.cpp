@@ -85,12 +85,12 @@ std::unique_ptr<COptionDlg> make_window(shots::Context& ctx, const SceneFolders&
 
 const char* const kTabNames[] = {"performance", "buttons", "lighting", "profiles", "home"};
 
-// What Monitor reports under sway with XWayland and swaybar (the bus hands
-// it over sorted by capability), and with a newer Monitor's key capture.
+// What Monitor reports under sway with swaybar and without uinput (the bus
+// hands it over sorted by capability).
 const DesktopSupportEntries kSwaySupport = {{"foreground", "wlroots"},
                                             {"keys", "shortcuts-inhibit"},
                                             {"pointer", "sway"},
-                                            {"scroll", "xwayland"},
+                                            {"scroll", "wlr-virtual-pointer"},
                                             {"tray", "statusnotifier"}};
 
 }  // namespace
