@@ -121,7 +121,9 @@ class SwayWindowsTest(dl.LaneTestCase):
         s.env["ASAN_OPTIONS"] = "detect_leaks=1:strict_string_checks=0"
         # As sway's own session says: the programs pick their desktop's ways.
         s.env["XDG_CURRENT_DESKTOP"] = "sway"
-        cls.start_session(lane.Session)
+        # No bar: the whole output is free, and no bar's space comes and goes
+        # while the pictures are taken.
+        cls.start_session(lane.Session, bar="")
         with cls.starting():
             cls.setup_desktop()
             cls.add_pointer()
@@ -141,7 +143,6 @@ class SwayWindowsTest(dl.LaneTestCase):
     @classmethod
     def setup_desktop(cls):
         for command in ("output * bg #%02x%02x%02x solid_color" % DESKTOP,
-                        "bar mode invisible",  # the whole output is free
                         "default_border none", "default_floating_border none",
                         "focus_follows_mouse no",
                         # A window that asks to be activated gets the focus
