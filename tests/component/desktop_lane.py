@@ -23,6 +23,17 @@ DEVICE_DEST = "com.draveo.MorvathT60R"
 DEVICE_PATH = "/com/draveo/MorvathT60R"
 DEVICE_INTERFACE = "com.draveo.MorvathT60R.Device"
 
+# The KWin and GNOME lanes' windows. Profile index (0-based, as config.ini
+# stores it) -> what is bound to it.
+APP_ID = "mt-lane-window"
+BINDINGS = {
+    1: APP_ID,            # a native Wayland window, by its app id
+    2: "/usr/bin/xterm",  # an X11 program under Xwayland, by its path
+}
+START_PROFILE = 0
+NEUTRAL_APP_ID = "mt-lane-unbound"  # bound to no profile
+XTERM = ["xterm", "-class", "MtLaneXterm", "-e", "sleep", "300"]
+
 
 def run_gdbus(env, dest, path, method, *args):
     """gdbus call on the session bus of `env`; the finished process."""
@@ -304,3 +315,24 @@ class LaneTestCase(unittest.TestCase):
         reported = self.reports(unbound_app_id)
         self.open_test_window(unbound_app_id)
         self.wait_report(unbound_app_id, reported + 1)
+
+
+class ReportedWindowChecks:
+    """The checks of a desktop whose own reporter (the KWin script, the GNOME
+    Shell extension) tells Monitor the window in front over the bus: mixed
+    into its LaneTestCase, with BINDINGS given to start_lane_monitor.
+    Monitor sees Xwayland's X server too; a native window is known to it
+    through the reporter alone, and the reporter hands over an X11 window's
+    pid, which names the program."""
+
+    def test_native_wayland_window_switches_by_its_app_id(self):
+        before = self.selects_sent()
+        self.open_test_window(APP_ID, "lane window")
+        self.wait_profile(1, "a native window (app id %s)" % APP_ID, before)
+        self.wait_report(APP_ID)
+
+    def test_xwayland_window_switches_by_its_program(self):
+        before = self.selects_sent()
+        xterm = self.open_window(XTERM)
+        self.wait_profile(2, "xterm under Xwayland", before)
+        self.wait_report("(pid %d)" % xterm.pid)

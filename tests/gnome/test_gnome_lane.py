@@ -34,15 +34,8 @@ UUID = "morvath-t60r-focus-legacy@draveo.com"  # the one for GNOME 43-44
 SHELL_SOCKET = "mt-gnome"
 MOUSE_SCHEMA = "org.gnome.desktop.peripherals.mouse"
 
-# Profile index (0-based, as config.ini stores it) -> what is bound to it.
-APP_ID = "mt-lane-window"
-BINDINGS = {
-    1: APP_ID,            # a native Wayland window, by its app id
-    2: "/usr/bin/xterm",  # an X11 program under Xwayland, by its path
-}
-START_PROFILE = 0
-NEUTRAL_APP_ID = "mt-lane-unbound"  # bound to no profile
-XTERM = ["xterm", "-class", "MtLaneXterm", "-e", "sleep", "300"]
+# The windows both lanes open, and the profiles bound to them.
+from desktop_lane import APP_ID, BINDINGS, NEUTRAL_APP_ID, START_PROFILE, XTERM
 
 
 class ShellUnavailable(unittest.SkipTest):
@@ -176,7 +169,7 @@ class NotifyWatch:
         return out
 
 
-class GnomeLaneTest(dl.LaneTestCase):
+class GnomeLaneTest(dl.ReportedWindowChecks, dl.LaneTestCase):
     REPORTER = "the extension"
     SANITIZED = "Monitor or the display"
 
@@ -232,19 +225,6 @@ class GnomeLaneTest(dl.LaneTestCase):
         self.assertIn("monitor: pointer settings to gnome", log)
         self.wait_support("'foreground': 'gnome-extension'")
         self.assertIn("'pointer': 'gnome'", self.desktop_support())
-
-    def test_native_wayland_window_switches_by_its_app_id(self):
-        before = self.selects_sent()
-        self.open_native_window()
-        self.wait_profile(1, "a native window (app id %s)" % APP_ID, before)
-        self.wait_report(APP_ID)
-
-    def test_xwayland_window_switches_by_its_program(self):
-        before = self.selects_sent()
-        xterm = self.open_window(XTERM)
-        self.wait_profile(2, "xterm under Xwayland", before)
-        # The extension hands over the window's pid, which names the program.
-        self.wait_report("(pid %d)" % xterm.pid)
 
     def test_focus_moving_between_open_windows_switches(self):
         # Not only a new window: the focus going back to the window open

@@ -24,15 +24,8 @@ import harness as h
 HERE = os.path.dirname(os.path.abspath(__file__))
 PLUGIN = "morvath-t60r-focus"
 
-# Profile index (0-based, as config.ini stores it) -> what is bound to it.
-APP_ID = "mt-lane-window"
-BINDINGS = {
-    1: APP_ID,            # a native Wayland window, by its app id
-    2: "/usr/bin/xterm",  # an X11 program under Xwayland, by its path
-}
-START_PROFILE = 0
-NEUTRAL_APP_ID = "mt-lane-unbound"  # bound to no profile
-XTERM = ["xterm", "-class", "MtLaneXterm", "-e", "sleep", "300"]
+# The windows both lanes open, and the profiles bound to them.
+from desktop_lane import APP_ID, BINDINGS, NEUTRAL_APP_ID, START_PROFILE, XTERM
 
 
 # Activates the window of a class (KWin 6: windows, 5: clients).
@@ -130,7 +123,7 @@ class Session(dl.CompositorSession):
         return dl.gdbus(self.sandbox.env, dest, path, method, *args)
 
 
-class KWinLaneTest(dl.LaneTestCase):
+class KWinLaneTest(dl.ReportedWindowChecks, dl.LaneTestCase):
     REPORTER = "KWin's script"
 
     @classmethod
@@ -179,21 +172,6 @@ class KWinLaneTest(dl.LaneTestCase):
         self.wait_support("'foreground': 'kwin-script'")
         self.assertIn("'pointer': 'kwin'", self.desktop_support())
         self.assertTrue(self.script_loaded(), "KWin does not have %s loaded" % PLUGIN)
-
-    def test_native_wayland_window_switches_by_its_app_id(self):
-        # Monitor sees Xwayland's X server too; a native window is known to
-        # it through the script alone.
-        before = self.selects_sent()
-        self.open_test_window(APP_ID, "lane window")
-        self.wait_profile(1, "a native window (app id %s)" % APP_ID, before)
-        self.wait_report(APP_ID)
-
-    def test_xwayland_window_switches_by_its_program(self):
-        before = self.selects_sent()
-        xterm = self.open_window(XTERM)
-        self.wait_profile(2, "xterm under Xwayland", before)
-        # The script hands over the window's pid, which names the program.
-        self.wait_report("(pid %d)" % xterm.pid)
 
     def test_focus_moving_between_open_windows_switches(self):
         # Not only a new window: KWin activating another open one.
